@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+typedef void CURLSH;
+
+// One libcurl cookie share, locked for use from several threads. Every HTTP client of the
+// program that carries the login attaches to the same store.
+class CookieStore
+{
+public:
+    CookieStore();
+    ~CookieStore();
+    CookieStore(const CookieStore&) = delete;
+    CookieStore& operator=(const CookieStore&) = delete;
+
+    CURLSH* share() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The data module created at start-up, after the skin and before the main window. It holds
+// the program's one cookie store.
+class TDM1
+{
+public:
+    TDM1();
+    ~TDM1();
+
+    CookieStore IdCookieManager1;
+
+    // The live data module (nullptr before it is created or after it is destroyed).
+    static TDM1* instance();
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+class CookieStore;
+
+// Raised by HttpClient on connection failure, time-out or an HTTP error status.
+class HttpError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using FormFields = std::vector<std::pair<QString, QString>>;
+
+// Encodes fields as application/x-www-form-urlencoded from their UTF-8 bytes: A-Z a-z 0-9
+// and "*-._" kept, blank as "+", everything else "%XX" (upper-case hex).
+QByteArray encodeForm(const FormFields& fields);
+
+// A synchronous libcurl client of one of the three kinds the program uses.
+//  - Window:   a window's own client (IdHTTP1): Accept and "Mozilla/3.0 (compatible; Indy Library)"
+//  - Fetch:    the background fetch client: deflate/zh-CN/form content type, "Mozilla/5.0"
+//  - Download: plain client for file downloads, never attached to a cookie store
+// Time-outs default to 10000 ms; callers set them before each request as the windows do.
+class HttpClient
+{
+public:
+    enum class Kind { Window, Fetch, Download };
+
+    // store: the cookie store to attach (ignored for Download); nullptr attaches TDM1's store
+    // when one exists.
+    explicit HttpClient(Kind kind, CookieStore* store = nullptr);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    void setReadTimeout(int ms) { m_readTimeoutMs = ms; }
+    void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
+
+    // Bodies are returned as received (bytes); getText/postText decode them as UTF-8.
+    QByteArray get(const QString& url);
+    QByteArray post(const QString& url, const FormFields& fields);
+    QString getText(const QString& url) { return QString::fromUtf8(get(url)); }
+    QString postText(const QString& url, const FormFields& fields) { return QString::fromUtf8(post(url, fields)); }
+
+private:
+    QByteArray perform(const QString& url, const QByteArray* postBody);
+
+    Kind m_kind;
+    CookieStore* m_store;
+    int m_readTimeoutMs = 10000;
+    int m_connectTimeoutMs = 10000;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+// Chief header of the platform client: the TMyFun utility operations every window uses,
+// plus the HTTP clients, the shared cookie store (TDM1), the background fetch and settings.
+
+#include <cstdint>
+#include <stdexcept>
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "cancel_flag.h"
+#include "client_settings.h"
+#include "cookie_store.h"
+#include "dialog_service.h"
+#include "http_client.h"
+#include "json_envelope.h"
+
+// Raised by JsonGetValue/JsonGetValueByObject and the envelope when an answer is not a JSON
+// object or lacks a member that is read.
+class JsonError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised by ZipToFile, base64Tojpg and decryptforMd5FormBase64.
+class FileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Stateless utility operations. Never instantiated.
+class TMyFun
+{
+public:
+    TMyFun() = delete;
+
+    // --- data cipher ---
+    // Never fails: returns "MD5错误" when anything goes wrong inside.
+    static QString encryptforMd5ToBase64(const QString& text, const QString& key);
+    // Raises kelvra::cipher::CipherError ("Invalid buffer size for decryption", ...).
+    static QString decryptforMd5FormBase64(const QString& text, const QString& key);
+
+    // --- password scrambler for the remembered login (reversible, not a cipher) ---
+    // Scramble: 4 upper-case hex digits per UTF-16 unit (unit XOR table[i mod 8]).
+    // Unscramble: whole groups of 4 only; a non-hex group raises std::invalid_argument.
+    static QString CryptChinese(const QString& s, bool bEncrypt);
+
+    // --- server addresses ---
+    // Application server base address from the settings + path ("/NumPk/pk/op/1").
+    static QString serverUrl(const QString& path);
+    // Public web site base address + path ("/center/public/register").
+    static QString webUrl(const QString& path);
+
+    // --- background fetch ---
+    // GET url on a worker thread while the calling thread's event loop keeps running.
+    // Sets iscanclose to false first; returns at once with "" when it is raised. Request
+    // failures are not reported: they give an empty (or partial) text.
+    static QString getIdhttp(const QString& url, CancelFlag& iscanclose);
+
+    // --- clock texts "HH:MM:SS" ---
+    static QString TimingAdd(const QString& s);
+    static QString TimingSub(const QString& s);
+    static int32_t timeStrToSec(const QString& s);
+    static QString timeSecToStr(int32_t sec);
+    static int64_t RoundEx(double r);
+    // Wall-clock time of a Unix time (seconds) in UTC+8, as a local-less QDateTime.
+    static QDateTime UnixDateToDateTime(int64_t uSec);
+
+    // --- JSON access: members read as text (string content or a number's decimal text) ---
+    // asText false: the member's JSON serialisation. Raise JsonError.
+    static QString JsonGetValue(const QString& data, const QString& valueName, bool asText);
+    static QString JsonGetValueByObject(const nlohmann::json& object, const QString& valueName, bool asText);
+
+    // --- files ---
+    static QImage base64Tojpg(const QString& imgStr);                // raises FileError
+    static bool DownLoadFile(const QString& sUrl, const QString& sFName);
+    static void ZipToFile(const QString& zipName, const QString& path); // raises FileError
+    static void GetPictureName(const QString& path, QStringList& imgList);
+
+    // --- dialogs (routed through the installed DialogService) ---
+    static void ShowMessage(const QString& str);   // notification dialog, one at a time
+    static void ShowMessage2(const QString& str);  // information box
+    static bool AskQuestion(const QString& str);   // yes/no question; true only for Yes
+    static void StandardMessage(const QString& str); // the toolkit's standard message box
+};

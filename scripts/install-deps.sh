@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Kelvra builds, runs and tests with (only the missing ones).
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config ccache
+    qt6-base-dev qtkeychain-qt6-dev libqt6opengl6-dev
+    libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libzip-dev libturbojpeg0-dev libjpeg62-turbo-dev
+    libcpp-httplib-dev libsqlite3-dev libgtest-dev libbenchmark-dev
+    xvfb xauth xdg-utils fontconfig fonts-noto-cjk fonts-dejavu-core libgl1-mesa-dri
+    dbus dbus-x11 gnome-keyring libsecret-1-0 imagemagick openssl curl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
