@@ -17,6 +17,8 @@ public:
     CURLSH* share() const;
 
 private:
+    friend std::shared_ptr<void> cookieShareKeepAlive(const CookieStore& store);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -27,6 +28,10 @@ QByteArray encodeForm(const FormFields& fields);
 //  - Fetch:    the background fetch client: deflate/zh-CN/form content type, "Mozilla/5.0"
 //  - Download: plain client for file downloads, never attached to a cookie store
 // Time-outs default to 10000 ms; callers set them before each request as the windows do.
+// The connect time-out bounds the TCP connect; the read time-out is an idle limit: the request
+// fails when less than one byte arrives during that many milliseconds (rounded up to whole
+// seconds, libcurl's low-speed check). 0 or less disables either limit.
+// Each request uses a fresh libcurl handle; one client serves one thread at a time.
 class HttpClient
 {
 public:
@@ -53,6 +58,7 @@ private:
 
     Kind m_kind;
     CookieStore* m_store;
+    std::shared_ptr<void> m_shareKeepAlive; // the store's share outlives a detached request
     int m_readTimeoutMs = 10000;
     int m_connectTimeoutMs = 10000;
 };

@@ -1,0 +1,180 @@
+#include "server_access.h"
+
+#include <memory>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <turbojpeg.h>
+#include <zip.h>
+
+#include "data_cipher.h"
+
+QImage TMyFun::base64Tojpg(const QString& imgStr)
+{
+    const std::string bytes = kelvra::cipher::base64Decode(imgStr.toStdString());
+    if (bytes.empty())
+        throw FileError("picture is empty");
+
+    std::unique_ptr<void, decltype(&tjDestroy)> tj(tjInitDecompress(), &tjDestroy);
+    if (!tj)
+        throw FileError("JPEG decoder unavailable");
+    auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto size = static_cast<unsigned long>(bytes.size());
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj.get(), data, size, &width, &height, &subsampling, &colorspace) != 0)
+        throw FileError("picture is not a JPEG");
+    // A forged header must not make us allocate gigabytes.
+    if (width <= 0 || height <= 0 || qint64{width} * height > 64LL * 1024 * 1024)
+        throw FileError("JPEG picture too large");
+
+    QImage image(width, height, QImage::Format_RGB888);
+    if (image.isNull())
+        throw FileError("out of memory for the picture");
+    if (tjDecompress2(tj.get(), data, size, image.bits(), width, static_cast<int>(image.bytesPerLine()), height,
+                      TJPF_RGB, 0) != 0 &&
+        tjGetErrorCode(tj.get()) != TJERR_WARNING)
+        throw FileError(std::string("picture is not a JPEG: ") + tjGetErrorStr2(tj.get()));
+    return image;
+}
+
+bool TMyFun::DownLoadFile(const QString& sUrl, const QString& sFName)
+{
+    QByteArray body;
+    try {
+        HttpClient client(HttpClient::Kind::Download);
+        client.setConnectTimeout(10000);
+        client.setReadTimeout(10000);
+        body = client.get(sUrl);
+    } catch (...) {
+        return false;
+    }
+    // Written beside the target and renamed over it, so a failure leaves nothing behind.
+    QSaveFile file(sFName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(body) != body.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+namespace {
+
+using ZipArchive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+
+// The entry's path below the target folder, or an empty text when the entry must be refused:
+// absolute paths, drive letters, ".." components and symbolic links could write outside it.
+QString safeEntryPath(zip_t* zip, zip_uint64_t index, const QString& name)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX &&
+        ((attributes >> 16) & S_IFMT) == S_IFLNK)
+        return {};
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.startsWith(QLatin1Char('/')) || (path.size() >= 2 && path.at(1) == QLatin1Char(':')))
+        return {};
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".."))
+            return {};
+    }
+    return path;
+}
+
+void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target)
+{
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(zip, index, 0), &zip_fclose);
+    if (!entry)
+        throw FileError("cannot read " + target.toStdString() + ": " + zip_strerror(zip));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw FileError("cannot write " + target.toStdString());
+    char buffer[64 * 1024];
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
+        if (n < 0)
+            throw FileError("cannot read " + target.toStdString() + ": " + zip_file_strerror(entry.get()));
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n)
+            throw FileError("cannot write " + target.toStdString());
+    }
+    if (!out.commit())
+        throw FileError("cannot write " + target.toStdString());
+}
+
+} // namespace
+
+void TMyFun::ZipToFile(const QString& zipName, const QString& path)
+{
+    int error = 0;
+    ZipArchive zip(zip_open(QFile::encodeName(zipName).constData(), ZIP_RDONLY, &error), &zip_discard);
+    if (!zip) {
+        zip_error_t details;
+        zip_error_init_with_code(&details, error);
+        const std::string text = zip_error_strerror(&details);
+        zip_error_fini(&details);
+        throw FileError("cannot open " + zipName.toStdString() + ": " + text);
+    }
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+
+    // Every name is checked before anything is written: a hostile archive is refused whole.
+    QList<QString> entries;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!raw)
+            throw FileError("unreadable entry name in " + zipName.toStdString());
+        const QString name = QString::fromUtf8(raw);
+        const QString relative = safeEntryPath(zip.get(), static_cast<zip_uint64_t>(i), name);
+        if (relative.isEmpty() && !name.isEmpty())
+            throw FileError("refused archive entry outside the target folder: " + name.toStdString());
+        entries.append(relative);
+    }
+
+    const QDir root(path);
+    if (!root.mkpath(QStringLiteral(".")))
+        throw FileError("cannot create " + path.toStdString());
+    const QString rootPath = QDir::cleanPath(root.absolutePath());
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString& relative = entries.at(i);
+        if (relative.isEmpty())
+            continue;
+        const QString target = QDir::cleanPath(rootPath + QLatin1Char('/') + relative);
+        if (target == rootPath)
+            continue;
+        if (!target.startsWith(rootPath + QLatin1Char('/')))
+            throw FileError("refused archive entry outside the target folder: " + relative.toStdString());
+        if (relative.endsWith(QLatin1Char('/'))) {
+            if (!QDir().mkpath(target))
+                throw FileError("cannot create " + target.toStdString());
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            throw FileError("cannot create folder for " + target.toStdString());
+        extractEntry(zip.get(), static_cast<zip_uint64_t>(i), target);
+    }
+}
+
+void TMyFun::GetPictureName(const QString& path, QStringList& imgList)
+{
+    // path is "<folder>/" (optionally followed by a name prefix) as in path + "*.jpg".
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = cut < 0 ? QStringLiteral(".") : path.left(cut + 1);
+    const QString prefix = path.mid(cut + 1);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (name.size() >= prefix.size() + 4 && name.startsWith(prefix, Qt::CaseInsensitive) &&
+            name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+            imgList.append(name.toLower());
+    }
+}
