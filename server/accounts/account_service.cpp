@@ -1,0 +1,67 @@
+#include "account_service.h"
+
+#include "password_hash.h"
+#include "../core/clock.h"
+#include "../core/utf8.h"
+#include "../practice/practice_opponent.h"
+#include "../store/database.h"
+
+namespace kelvra::server {
+
+AccountService::AccountService(Database& db) : m_db(db) {}
+
+std::string AccountService::checkName(const std::string& name)
+{
+    if (!utf8::isValid(name))
+        return "用户名编码无效";
+    const size_t length = utf8::length(name);
+    if (length < 1 || length > 32)
+        return "用户名须为1到32个字符";
+    if (utf8::hasControl(name))
+        return "用户名不能包含控制字符";
+    if (name.front() == ' ' || name.back() == ' ')
+        return "用户名首尾不能是空格";
+    return {};
+}
+
+std::string AccountService::checkPassword(const std::string& password)
+{
+    if (!utf8::isValid(password))
+        return "密码编码无效";
+    const size_t length = utf8::length(password);
+    if (length < 6 || length > 64)
+        return "密码须为6到64个字符";
+    if (utf8::hasControl(password))
+        return "密码不能包含控制字符";
+    return {};
+}
+
+AccountService::Created AccountService::create(const std::string& name, const std::string& password)
+{
+    if (auto problem = checkName(name); !problem.empty())
+        return {false, problem};
+    if (auto problem = checkPassword(password); !problem.empty())
+        return {false, problem};
+    if (name == PracticeOpponent::kUserName)
+        return {false, "该用户名已被保留"};
+    const PasswordHash h = password_hash::make(password);
+    if (!m_db.createUser(name, h.salt, h.hash, h.iterations, clock::nowMs()))
+        return {false, "用户名已存在"};
+    return {true, {}};
+}
+
+std::optional<std::int64_t> AccountService::authenticate(const std::string& name, const std::string& password)
+{
+    const auto user = m_db.findUser(name);
+    if (!user) {
+        // Spend the same work so response times do not reveal which names exist.
+        static const PasswordHash dummy = password_hash::make("kelvra-timing-equaliser");
+        password_hash::verify(password, dummy);
+        return std::nullopt;
+    }
+    if (!password_hash::verify(password, PasswordHash{user->salt, user->hash, user->iterations}))
+        return std::nullopt;
+    return user->id;
+}
+
+} // namespace kelvra::server

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace kelvra::server {
+
+// Everything the command line sets; defaults are the platform's.
+struct ServerSettings
+{
+    std::string bindAddress = "127.0.0.1";
+    int port = -1;
+    std::string databasePath;
+    std::string contentKey = "qmtrvlwkexbpdnhcf";
+    std::string cardKey = "qmtrvlwkexbpdnhcfsguo";
+    int memoriseMs = 300000;
+    int recallMs = 600000;
+    bool practiceOpponent = true;
+    int opponentDelayMs = 5000;
+    double opponentAccuracy = 0.8;
+    bool demo = false;
+};
+
+} // namespace kelvra::server

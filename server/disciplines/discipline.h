@@ -1,0 +1,68 @@
+#pragma once
+
+#include "../store/records.h"
+
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace kelvra::server {
+
+struct CipherKeys
+{
+    std::string content;
+    std::string card;
+};
+
+// Options a client appends to op 1 ("/lang/en", "/num/40" ...), already split into pairs.
+struct ContentOptions
+{
+    std::string lang = "cn";
+    int count = 0; // 0: the discipline's usual amount
+};
+
+struct GeneratedContent
+{
+    std::string content; // stored text, also the "data" of the result record
+    int num = 0;         // items to memorise, shown in the challenge table
+    std::string lang;
+};
+
+struct Score
+{
+    int score = 0;
+    int rightnum = 0;
+    std::string rate; // shown as sent, e.g. "85.50%"
+};
+
+// One memory discipline of the platform: how its content is made and sent, how an answer
+// arrives and is scored. Registered by its discipline path; the match routes and the
+// practice opponent only talk to this interface.
+class Discipline
+{
+public:
+    virtual ~Discipline() = default;
+
+    virtual std::string path() const = 0;        // "NumPk"
+    virtual std::string typeName() const = 0;    // "Num", used by the completed-challenges listing
+    virtual std::string displayName() const = 0; // "快速数字", the record's "type"
+
+    virtual GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const = 0;
+    // The "data" member of op 1 and op 11. Enciphered with the content key unless overridden.
+    virtual std::string wireContent(const std::string& content, const CipherKeys& keys) const;
+    // The answer text from the "data" field of op 3; throws when it cannot be read.
+    virtual std::string readAnswer(const std::string& data, const CipherKeys& keys) const;
+    virtual Score score(const std::string& content, const std::string& answer) const = 0;
+    // An answer the practice opponent gives, each item right with the given probability.
+    virtual std::string practiceAnswer(const std::string& content, double accuracy, std::mt19937_64& rng) const = 0;
+
+    // Discipline-specific members beside the common ones.
+    virtual void addRecallMembers(nlohmann::json& /*reply*/, const ChallengeRecord& /*challenge*/) const {}
+    virtual void addRecordMembers(nlohmann::json& /*data*/, const ChallengeRecord& /*challenge*/) const {}
+};
+
+// "85.50%": right / total as a percentage with two decimals.
+std::string rateText(int right, int total);
+
+} // namespace kelvra::server

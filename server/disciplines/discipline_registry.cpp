@@ -1,0 +1,43 @@
+#include "discipline_registry.h"
+
+#include "numbers_discipline.h"
+
+namespace kelvra::server {
+
+DisciplineRegistry DisciplineRegistry::standard()
+{
+    DisciplineRegistry registry;
+    registry.add(std::make_unique<NumbersDiscipline>());
+    return registry;
+}
+
+void DisciplineRegistry::add(std::unique_ptr<Discipline> discipline)
+{
+    m_disciplines.push_back(std::move(discipline));
+}
+
+const Discipline* DisciplineRegistry::byPath(const std::string& path) const
+{
+    for (const auto& d : m_disciplines)
+        if (d->path() == path)
+            return d.get();
+    return nullptr;
+}
+
+const Discipline* DisciplineRegistry::byType(const std::string& typeName) const
+{
+    for (const auto& d : m_disciplines)
+        if (d->typeName() == typeName)
+            return d.get();
+    return nullptr;
+}
+
+std::vector<const Discipline*> DisciplineRegistry::all() const
+{
+    std::vector<const Discipline*> list;
+    for (const auto& d : m_disciplines)
+        list.push_back(d.get());
+    return list;
+}
+
+} // namespace kelvra::server

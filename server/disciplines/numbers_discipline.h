@@ -1,0 +1,36 @@
+#pragma once
+
+#include "discipline.h"
+
+#include <vector>
+
+namespace kelvra::server {
+
+// Random decimal digits, 200 by default, marked in rows of 40 as in memory-sports
+// competitions: a whole row scores 40 when all right, 20 with exactly one mistake (wrong or
+// left empty), 0 otherwise; a final row shorter than 40 scores one point per correct digit.
+class NumbersDiscipline : public Discipline
+{
+public:
+    std::string path() const override { return "NumPk"; }
+    std::string typeName() const override { return "Num"; }
+    std::string displayName() const override { return "快速数字"; }
+
+    GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const override;
+    Score score(const std::string& content, const std::string& answer) const override;
+    std::string practiceAnswer(const std::string& content, double accuracy, std::mt19937_64& rng) const override;
+
+    static constexpr int kDefaultCount = 200;
+    static constexpr int kRowLength = 40;
+
+    // Items of a "|"-joined text, each with surrounding blanks removed.
+    static std::vector<std::string> splitItems(const std::string& text);
+    static Score scoreRows(const std::vector<std::string>& content, const std::vector<std::string>& answer,
+                           int rowLength);
+
+protected:
+    // The alphabet digits are drawn from; binary digits reuse the rules with "01".
+    virtual std::string alphabet() const { return "0123456789"; }
+};
+
+} // namespace kelvra::server

@@ -1,0 +1,99 @@
+#include "http_support.h"
+
+#include "../core/clock.h"
+#include "../store/database.h"
+
+#include <charconv>
+
+#include <httplib.h>
+
+namespace kelvra::server {
+namespace {
+
+// A login stays valid while it is used at least once a day.
+constexpr std::int64_t kSessionIdleMs = 24LL * 3600 * 1000;
+
+} // namespace
+
+void sendJson(httplib::Response& res, const nlohmann::json& body, int status)
+{
+    res.status = status;
+    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
+}
+
+nlohmann::json refusal(const std::string& message, const std::string& status)
+{
+    return {{"status", status}, {"message", message}};
+}
+
+std::string cookieValue(const httplib::Request& req, const std::string& name)
+{
+    const size_t count = req.get_header_value_count("Cookie");
+    for (size_t n = 0; n < count; ++n) {
+        const std::string header = req.get_header_value("Cookie", n);
+        size_t pos = 0;
+        while (pos < header.size()) {
+            size_t end = header.find(';', pos);
+            if (end == std::string::npos)
+                end = header.size();
+            std::string pair = header.substr(pos, end - pos);
+            const size_t first = pair.find_first_not_of(' ');
+            pair = first == std::string::npos ? std::string() : pair.substr(first);
+            const size_t eq = pair.find('=');
+            if (eq != std::string::npos && pair.substr(0, eq) == name) {
+                std::string value = pair.substr(eq + 1);
+                while (!value.empty() && value.back() == ' ')
+                    value.pop_back();
+                return value;
+            }
+            pos = end + 1;
+        }
+    }
+    return {};
+}
+
+std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db)
+{
+    const std::string token = cookieValue(req, kSessionCookie);
+    if (token.size() != 64 || token.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return std::nullopt;
+    auto session = db.findSession(token);
+    if (!session)
+        return std::nullopt;
+    const std::int64_t now = clock::nowMs();
+    if (now - session->lastSeen > kSessionIdleMs)
+        return std::nullopt;
+    db.touchSession(token, now);
+    return session;
+}
+
+std::optional<std::int64_t> parsePositive(const std::string& text)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    std::int64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+std::string htmlEscape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace kelvra::server

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "../store/records.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace httplib {
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace kelvra::server {
+
+class Database;
+
+inline constexpr const char* kSessionCookie = "KELVRA_SESSION";
+inline constexpr const char* kNotLoggedIn = "没有登录或登录已过期";
+// Largest request body accepted, and the largest form field the web pages take.
+inline constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
+
+void sendJson(httplib::Response& res, const nlohmann::json& body, int status = 200);
+// {"status": status, "message": message}
+nlohmann::json refusal(const std::string& message, const std::string& status = "fail");
+
+// The session named by the request's cookie, if it exists and has not expired.
+std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db);
+std::string cookieValue(const httplib::Request& req, const std::string& name);
+
+// A positive decimal id or page number; nothing for anything else.
+std::optional<std::int64_t> parsePositive(const std::string& text);
+
+// Escapes &, <, >, " and ' for HTML text and attributes.
+std::string htmlEscape(const std::string& text);
+
+} // namespace kelvra::server

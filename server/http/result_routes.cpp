@@ -1,0 +1,141 @@
+#include "result_routes.h"
+
+#include "http_support.h"
+#include "route_context.h"
+#include "../core/clock.h"
+#include "../disciplines/discipline_registry.h"
+#include "../store/database.h"
+
+#include <algorithm>
+
+#include <httplib.h>
+
+namespace kelvra::server {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kPageSize = 10;
+
+json resultRecord(RouteContext& ctx, const ChallengeRecord& c)
+{
+    const auto sender = ctx.db.findAnswer(c.id, roles::sender).value_or(AnswerRecord{});
+    const auto acceptor = ctx.db.findAnswer(c.id, roles::acceptor).value_or(AnswerRecord{});
+    json data = {{"dzid", std::to_string(c.id)},
+                 {"senduser", c.senderName},
+                 {"acceptuser", c.acceptorName},
+                 {"senduserrate", sender.rate},
+                 {"acceptuserrate", acceptor.rate},
+                 {"senduserrightnum", std::to_string(sender.rightnum)},
+                 {"acceptuserrightnum", std::to_string(acceptor.rightnum)},
+                 {"senduseranswertime", std::to_string(sender.answertime)},
+                 {"acceptuseranswertime", std::to_string(acceptor.answertime)},
+                 {"senduserpkcore", std::to_string(sender.score)},
+                 {"acceptuserpkcore", std::to_string(acceptor.score)},
+                 {"pktime", std::to_string(c.pktime)},
+                 {"mmtime", std::to_string(c.mmtime)},
+                 {"create_at", clock::formatPlatformTime(c.createdAt)},
+                 {"success_at", clock::formatPlatformTime(c.completedAt)},
+                 {"pt", c.senderPt},
+                 {"accept_pt", c.acceptPt},
+                 {"won", c.won},
+                 {"num", std::to_string(c.num)},
+                 {"lang", c.lang},
+                 {"data", c.content},
+                 {"senduseranswerdata", sender.answer},
+                 {"acceptuseranswerdata", acceptor.answer}};
+    if (const Discipline* d = ctx.disciplines.byPath(c.discipline))
+        d->addRecordMembers(data, c);
+    return data;
+}
+
+void listCompleted(RouteContext& ctx, httplib::Response& res, const std::string& discipline,
+                   const std::string& pageText)
+{
+    const auto page = parsePositive(pageText);
+    if (!page || *page > 1000000) {
+        sendJson(res, refusal("页码无效"));
+        return;
+    }
+    const std::int64_t count = ctx.db.countCompleted(discipline);
+    const std::int64_t pages = std::max<std::int64_t>(1, (count + kPageSize - 1) / kPageSize);
+    json data = json::array();
+    for (const ChallengeRecord& c :
+         ctx.db.listCompleted(discipline, kPageSize, static_cast<int>((*page - 1) * kPageSize))) {
+        const Discipline* d = ctx.disciplines.byPath(c.discipline);
+        data.push_back({{"dzid", std::to_string(c.id)},
+                        {"type", d ? d->displayName() : c.discipline},
+                        {"senduser", c.senderName},
+                        {"acceptuser", c.acceptorName},
+                        {"acceptusertime", clock::formatPlatformTime(c.completedAt)},
+                        {"pt", c.senderPt},
+                        {"accept_pt", c.acceptPt},
+                        {"pktime", std::to_string(c.pktime)},
+                        {"mmtime", std::to_string(c.mmtime)},
+                        {"num", std::to_string(c.num)},
+                        {"won", c.won},
+                        {"lang", c.lang}});
+    }
+    sendJson(res, {{"status", "ok"},
+                   {"message", ""},
+                   {"count", std::to_string(count)},
+                   {"page", std::to_string(pages)},
+                   {"data", data}});
+}
+
+} // namespace
+
+void registerResultRoutes(httplib::Server& server, RouteContext& ctx)
+{
+    server.Get(R"(/All/pk/op/91/id/([^/]*)/?)", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        if (!sessionOf(req, ctx.db)) {
+            sendJson(res, refusal(kNotLoggedIn));
+            return;
+        }
+        const auto id = parsePositive(req.matches[1].str());
+        if (!id) {
+            sendJson(res, refusal("对战ID无效"));
+            return;
+        }
+        const auto c = ctx.db.findChallenge(*id);
+        if (!c) {
+            sendJson(res, refusal("该对战不存在"));
+            return;
+        }
+        if (c->status != challenge_status::completed) {
+            sendJson(res, refusal("该对战尚未完成"));
+            return;
+        }
+        sendJson(res, {{"status", "ok"}, {"message", ""}, {"data", resultRecord(ctx, *c)}});
+    });
+
+    server.Get(R"(/All/pk/op/92/qytype/([^/]*)/page/([^/]*)/?)",
+               [&ctx](const httplib::Request& req, httplib::Response& res) {
+                   if (!sessionOf(req, ctx.db)) {
+                       sendJson(res, refusal(kNotLoggedIn));
+                       return;
+                   }
+                   listCompleted(ctx, res, std::string(), req.matches[2].str());
+               });
+
+    server.Get(R"(/All/pk/dztype/([^/]+)/op/92/qytype/([^/]*)/page/([^/]*)/?)",
+               [&ctx](const httplib::Request& req, httplib::Response& res) {
+                   if (!sessionOf(req, ctx.db)) {
+                       sendJson(res, refusal(kNotLoggedIn));
+                       return;
+                   }
+                   const Discipline* d = ctx.disciplines.byType(req.matches[1].str());
+                   if (!d) {
+                       // A type this server does not offer yet has no records.
+                       sendJson(res, {{"status", "ok"},
+                                      {"message", ""},
+                                      {"count", "0"},
+                                      {"page", "1"},
+                                      {"data", json::array()}});
+                       return;
+                   }
+                   listCompleted(ctx, res, d->path(), req.matches[3].str());
+               });
+}
+
+} // namespace kelvra::server

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "../core/server_settings.h"
+#include "../disciplines/discipline.h"
+
+namespace kelvra::server {
+
+class AccountService;
+class Database;
+class DisciplineRegistry;
+class MatchService;
+
+// What every route file needs, owned by the server.
+struct RouteContext
+{
+    Database& db;
+    AccountService& accounts;
+    MatchService& matches;
+    const DisciplineRegistry& disciplines;
+    const ServerSettings& settings;
+    CipherKeys keys;
+};
+
+} // namespace kelvra::server

@@ -1,0 +1,50 @@
+#include "web_routes.h"
+
+#include "http_support.h"
+#include "route_context.h"
+#include "../accounts/account_service.h"
+#include "../web/web_pages.h"
+
+#include <httplib.h>
+
+namespace kelvra::server {
+namespace {
+
+constexpr const char* kHtml = "text/html; charset=utf-8";
+// Far above what the form allows; anything longer is not a person typing.
+constexpr std::size_t kMaxFieldBytes = 1024;
+
+} // namespace
+
+void registerWebRoutes(httplib::Server& server, RouteContext& ctx)
+{
+    server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content(web::rootPage(), kHtml); });
+    server.Get("/news", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(web::newsPage(web::generatedNews()), kHtml);
+    });
+    server.Get("/center/public/register", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(web::registerPage({}, false, {}), kHtml);
+    });
+    server.Post("/center/public/register", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        const std::string user = req.get_param_value("user");
+        const std::string password = req.get_param_value("password");
+        const std::string password2 = req.has_param("password2") ? req.get_param_value("password2") : password;
+        if (user.size() > kMaxFieldBytes || password.size() > kMaxFieldBytes || password2.size() > kMaxFieldBytes) {
+            res.status = 400;
+            res.set_content(web::registerPage("输入过长", false, {}), kHtml);
+            return;
+        }
+        if (password != password2) {
+            res.set_content(web::registerPage("两次输入的密码不一致", false, user), kHtml);
+            return;
+        }
+        const auto created = ctx.accounts.create(user, password);
+        if (!created.ok) {
+            res.set_content(web::registerPage(created.message, false, user), kHtml);
+            return;
+        }
+        res.set_content(web::registerPage("注册成功：" + user + "，现在可以在客户端登录。", true, {}), kHtml);
+    });
+}
+
+} // namespace kelvra::server

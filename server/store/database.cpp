@@ -1,0 +1,371 @@
+#include "database.h"
+
+#include "statement.h"
+
+#include <sqlite3.h>
+
+namespace kelvra::server {
+namespace {
+
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+    id            INTEGER PRIMARY KEY,
+    name          TEXT NOT NULL UNIQUE,
+    pw_salt       BLOB NOT NULL,
+    pw_hash       BLOB NOT NULL,
+    pw_iterations INTEGER NOT NULL,
+    created_at    INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sessions (
+    token             TEXT PRIMARY KEY,
+    user_id           INTEGER NOT NULL REFERENCES users(id),
+    pt                TEXT NOT NULL,
+    challenge_id      INTEGER REFERENCES challenges(id),
+    role              TEXT,
+    started_at        INTEGER,
+    recall_started_at INTEGER,
+    created_at        INTEGER NOT NULL,
+    last_seen         INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS challenges (
+    id           INTEGER PRIMARY KEY,
+    discipline   TEXT NOT NULL,
+    sender_id    INTEGER NOT NULL REFERENCES users(id),
+    sender_pt    TEXT NOT NULL,
+    acceptor_id  INTEGER REFERENCES users(id),
+    accept_pt    TEXT,
+    content      TEXT NOT NULL,
+    lang         TEXT NOT NULL,
+    pktime       INTEGER NOT NULL,
+    mmtime       INTEGER NOT NULL,
+    num          INTEGER NOT NULL,
+    status       TEXT NOT NULL,
+    created_at   INTEGER NOT NULL,
+    accepted_at  INTEGER,
+    completed_at INTEGER,
+    won          TEXT
+);
+CREATE INDEX IF NOT EXISTS challenges_by_status ON challenges(discipline, status, created_at);
+CREATE TABLE IF NOT EXISTS answers (
+    challenge_id INTEGER NOT NULL REFERENCES challenges(id),
+    role         TEXT NOT NULL,
+    answer       TEXT NOT NULL,
+    score        INTEGER NOT NULL,
+    rightnum     INTEGER NOT NULL,
+    rate         TEXT NOT NULL,
+    answertime   INTEGER NOT NULL,
+    submitted_at INTEGER NOT NULL,
+    PRIMARY KEY (challenge_id, role)
+);
+)sql";
+
+const char* const kChallengeColumns = R"sql(
+    c.id, c.discipline, c.sender_id, su.name, c.sender_pt, c.acceptor_id, au.name, c.accept_pt, c.content, c.lang,
+    c.pktime, c.mmtime, c.num, c.status, c.created_at, c.accepted_at, c.completed_at, c.won
+    FROM challenges c JOIN users su ON su.id = c.sender_id LEFT JOIN users au ON au.id = c.acceptor_id )sql";
+
+// Listed as open: submitted by the sender and not taken, or taken and abandoned.
+const char* const kOpenCondition =
+    " (c.status = 'open' OR (c.status = 'accepted' AND c.accepted_at + c.pktime + c.mmtime + ?3 < ?2)) ";
+
+std::string sql(const std::string& a, const std::string& b = {}, const std::string& c = {})
+{
+    return a + b + c;
+}
+
+} // namespace
+
+Database::Database(const std::string& path)
+{
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw StoreError("cannot open database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    exec("PRAGMA journal_mode=WAL;");
+    exec("PRAGMA foreign_keys=ON;");
+    exec(kSchema);
+}
+
+Database::~Database()
+{
+    sqlite3_close(m_db);
+}
+
+void Database::exec(const char* text)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, text, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw StoreError(message);
+    }
+}
+
+std::optional<std::int64_t> Database::createUser(const std::string& name, const std::string& salt,
+                                                 const std::string& hash, int iterations, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    Statement find(m_db, "SELECT id FROM users WHERE name = ?1");
+    find.bind(1, name);
+    if (find.step())
+        return std::nullopt;
+    Statement st(m_db, "INSERT INTO users (name, pw_salt, pw_hash, pw_iterations, created_at) VALUES (?1,?2,?3,?4,?5)");
+    st.bind(1, name).bindBlob(2, salt).bindBlob(3, hash).bind(4, iterations).bind(5, now);
+    st.run();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+std::optional<UserRecord> Database::findUser(const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "SELECT id, name, pw_salt, pw_hash, pw_iterations FROM users WHERE name = ?1");
+    st.bind(1, name);
+    if (!st.step())
+        return std::nullopt;
+    return UserRecord{st.int64(0), st.text(1), st.blob(2), st.blob(3), static_cast<int>(st.int64(4))};
+}
+
+void Database::createSession(const std::string& token, std::int64_t userId, const std::string& pt, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "INSERT INTO sessions (token, user_id, pt, created_at, last_seen) VALUES (?1,?2,?3,?4,?4)");
+    st.bind(1, token).bind(2, userId).bind(3, pt).bind(4, now);
+    st.run();
+}
+
+std::optional<SessionRecord> Database::findSession(const std::string& token)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "SELECT s.token, s.user_id, u.name, s.pt, s.challenge_id, s.role, s.started_at, "
+                       "s.recall_started_at, s.last_seen FROM sessions s JOIN users u ON u.id = s.user_id "
+                       "WHERE s.token = ?1");
+    st.bind(1, token);
+    if (!st.step())
+        return std::nullopt;
+    SessionRecord s;
+    s.token = st.text(0);
+    s.userId = st.int64(1);
+    s.userName = st.text(2);
+    s.pt = st.text(3);
+    s.challengeId = st.int64(4);
+    s.role = st.text(5);
+    s.startedAt = st.int64(6);
+    s.recallStartedAt = st.int64(7);
+    s.lastSeen = st.int64(8);
+    return s;
+}
+
+void Database::touchSession(const std::string& token, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "UPDATE sessions SET last_seen = ?2 WHERE token = ?1");
+    st.bind(1, token).bind(2, now);
+    st.run();
+}
+
+void Database::setSessionChallenge(const std::string& token, std::int64_t challengeId, const std::string& role,
+                                   std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "UPDATE sessions SET challenge_id = ?2, role = ?3, started_at = ?4, recall_started_at = NULL "
+                       "WHERE token = ?1");
+    st.bind(1, token).bind(2, challengeId).bind(3, role).bind(4, now);
+    st.run();
+}
+
+void Database::setSessionRecallStart(const std::string& token, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "UPDATE sessions SET recall_started_at = ?2 WHERE token = ?1");
+    st.bind(1, token).bind(2, now);
+    st.run();
+}
+
+void Database::deleteSessionsIdleSince(std::int64_t before)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "DELETE FROM sessions WHERE last_seen < ?1");
+    st.bind(1, before);
+    st.run();
+}
+
+std::int64_t Database::insertChallenge(const ChallengeRecord& c)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "INSERT INTO challenges (discipline, sender_id, sender_pt, content, lang, pktime, mmtime, num, "
+                       "status, created_at) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
+    st.bind(1, c.discipline).bind(2, c.senderId).bind(3, c.senderPt).bind(4, c.content).bind(5, c.lang);
+    st.bind(6, c.pktime).bind(7, c.mmtime).bind(8, c.num).bind(9, c.status).bind(10, c.createdAt);
+    st.run();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+ChallengeRecord Database::readChallenge(const Statement& st)
+{
+    ChallengeRecord c;
+    c.id = st.int64(0);
+    c.discipline = st.text(1);
+    c.senderId = st.int64(2);
+    c.senderName = st.text(3);
+    c.senderPt = st.text(4);
+    c.acceptorId = st.int64(5);
+    c.acceptorName = st.text(6);
+    c.acceptPt = st.text(7);
+    c.content = st.text(8);
+    c.lang = st.text(9);
+    c.pktime = static_cast<int>(st.int64(10));
+    c.mmtime = static_cast<int>(st.int64(11));
+    c.num = static_cast<int>(st.int64(12));
+    c.status = st.text(13);
+    c.createdAt = st.int64(14);
+    c.acceptedAt = st.int64(15);
+    c.completedAt = st.int64(16);
+    c.won = st.text(17);
+    return c;
+}
+
+std::optional<ChallengeRecord> Database::findChallenge(std::int64_t id)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, sql("SELECT ", kChallengeColumns, "WHERE c.id = ?1").c_str());
+    st.bind(1, id);
+    if (!st.step())
+        return std::nullopt;
+    return readChallenge(st);
+}
+
+void Database::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt,
+                               std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "UPDATE challenges SET status = 'accepted', acceptor_id = ?2, accept_pt = ?3, accepted_at = ?4 "
+                       "WHERE id = ?1");
+    st.bind(1, id).bind(2, acceptorId).bind(3, acceptPt).bind(4, now);
+    st.run();
+}
+
+std::int64_t Database::countOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, sql("SELECT COUNT(*) FROM challenges c WHERE c.discipline = ?1 AND", kOpenCondition).c_str());
+    st.bind(1, discipline).bind(2, now).bind(3, staleGraceMs);
+    st.step();
+    return st.int64(0);
+}
+
+std::vector<ChallengeRecord> Database::listOpen(const std::string& discipline, std::int64_t now,
+                                                std::int64_t staleGraceMs, int limit, int offset)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, sql("SELECT ", kChallengeColumns,
+                           sql("WHERE c.discipline = ?1 AND", kOpenCondition,
+                               "ORDER BY c.created_at DESC, c.id DESC LIMIT ?4 OFFSET ?5"))
+                           .c_str());
+    st.bind(1, discipline).bind(2, now).bind(3, staleGraceMs).bind(4, limit).bind(5, offset);
+    std::vector<ChallengeRecord> rows;
+    while (st.step())
+        rows.push_back(readChallenge(st));
+    return rows;
+}
+
+std::int64_t Database::countCompleted(const std::string& discipline)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "SELECT COUNT(*) FROM challenges WHERE status = 'completed' AND (?1 = '' OR discipline = ?1)");
+    st.bind(1, discipline);
+    st.step();
+    return st.int64(0);
+}
+
+std::vector<ChallengeRecord> Database::listCompleted(const std::string& discipline, int limit, int offset)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, sql("SELECT ", kChallengeColumns,
+                           "WHERE c.status = 'completed' AND (?1 = '' OR c.discipline = ?1) "
+                           "ORDER BY c.completed_at DESC, c.id DESC LIMIT ?2 OFFSET ?3")
+                           .c_str());
+    st.bind(1, discipline).bind(2, limit).bind(3, offset);
+    std::vector<ChallengeRecord> rows;
+    while (st.step())
+        rows.push_back(readChallenge(st));
+    return rows;
+}
+
+std::vector<ChallengeRecord> Database::listOpenSubmittedBefore(std::int64_t excludeSender,
+                                                               std::int64_t submittedBefore)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, sql("SELECT ", kChallengeColumns,
+                           "JOIN answers a ON a.challenge_id = c.id AND a.role = 'sender' "
+                           "WHERE c.status = 'open' AND c.sender_id <> ?1 AND a.submitted_at <= ?2 "
+                           "ORDER BY c.id")
+                           .c_str());
+    st.bind(1, excludeSender).bind(2, submittedBefore);
+    std::vector<ChallengeRecord> rows;
+    while (st.step())
+        rows.push_back(readChallenge(st));
+    return rows;
+}
+
+std::int64_t Database::countWaiting(std::int64_t senderId, const std::string& discipline)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "SELECT COUNT(*) FROM challenges WHERE sender_id = ?1 AND discipline = ?2 AND status = 'open'");
+    st.bind(1, senderId).bind(2, discipline);
+    st.step();
+    return st.int64(0);
+}
+
+bool Database::recordAnswer(const AnswerRecord& a, const std::string& newStatus, const std::string& won)
+{
+    std::lock_guard lock(m_mutex);
+    exec("BEGIN IMMEDIATE");
+    try {
+        Statement find(m_db, "SELECT 1 FROM answers WHERE challenge_id = ?1 AND role = ?2");
+        find.bind(1, a.challengeId).bind(2, a.role);
+        if (find.step()) {
+            exec("ROLLBACK");
+            return false;
+        }
+        Statement ins(m_db, "INSERT INTO answers (challenge_id, role, answer, score, rightnum, rate, answertime, "
+                            "submitted_at) VALUES (?1,?2,?3,?4,?5,?6,?7,?8)");
+        ins.bind(1, a.challengeId).bind(2, a.role).bind(3, a.answer).bind(4, a.score).bind(5, a.rightnum);
+        ins.bind(6, a.rate).bind(7, a.answertime).bind(8, a.submittedAt);
+        ins.run();
+        Statement up(m_db, "UPDATE challenges SET status = ?2, won = CASE WHEN ?2 = 'completed' THEN ?3 ELSE won END, "
+                           "completed_at = CASE WHEN ?2 = 'completed' THEN ?4 ELSE completed_at END WHERE id = ?1");
+        up.bind(1, a.challengeId).bind(2, newStatus).bind(3, won).bind(4, a.submittedAt);
+        up.run();
+        exec("COMMIT");
+        return true;
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::optional<AnswerRecord> Database::findAnswer(std::int64_t challengeId, const std::string& role)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "SELECT challenge_id, role, answer, score, rightnum, rate, answertime, submitted_at "
+                       "FROM answers WHERE challenge_id = ?1 AND role = ?2");
+    st.bind(1, challengeId).bind(2, role);
+    if (!st.step())
+        return std::nullopt;
+    AnswerRecord a;
+    a.challengeId = st.int64(0);
+    a.role = st.text(1);
+    a.answer = st.text(2);
+    a.score = static_cast<int>(st.int64(3));
+    a.rightnum = static_cast<int>(st.int64(4));
+    a.rate = st.text(5);
+    a.answertime = static_cast<int>(st.int64(6));
+    a.submittedAt = st.int64(7);
+    return a;
+}
+
+} // namespace kelvra::server

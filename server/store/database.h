@@ -1,0 +1,76 @@
+#pragma once
+
+#include "records.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace kelvra::server {
+
+class Statement;
+
+// The server's SQLite store. Every call locks one mutex (the HTTP server answers on
+// several threads) and uses prepared statements only.
+class Database
+{
+public:
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Users. createUser returns nothing when the name is taken.
+    std::optional<std::int64_t> createUser(const std::string& name, const std::string& salt, const std::string& hash,
+                                           int iterations, std::int64_t now);
+    std::optional<UserRecord> findUser(const std::string& name);
+
+    // Sessions.
+    void createSession(const std::string& token, std::int64_t userId, const std::string& pt, std::int64_t now);
+    std::optional<SessionRecord> findSession(const std::string& token);
+    void touchSession(const std::string& token, std::int64_t now);
+    void setSessionChallenge(const std::string& token, std::int64_t challengeId, const std::string& role,
+                             std::int64_t now);
+    void setSessionRecallStart(const std::string& token, std::int64_t now);
+    void deleteSessionsIdleSince(std::int64_t before);
+
+    // Challenges.
+    std::int64_t insertChallenge(const ChallengeRecord& challenge);
+    std::optional<ChallengeRecord> findChallenge(std::int64_t id);
+    void acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now);
+
+    // Open challenges of one discipline, newest first. An acceptance older than its two
+    // time limits plus staleGraceMs counts as abandoned, so the challenge is open again.
+    std::int64_t countOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
+    std::vector<ChallengeRecord> listOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs,
+                                          int limit, int offset);
+
+    // Completed challenges, newest completion first; an empty discipline lists all.
+    std::int64_t countCompleted(const std::string& discipline);
+    std::vector<ChallengeRecord> listCompleted(const std::string& discipline, int limit, int offset);
+
+    // Open challenges of a discipline not sent by excludeSender whose sender submitted
+    // at or before submittedBefore.
+    std::vector<ChallengeRecord> listOpenSubmittedBefore(std::int64_t excludeSender, std::int64_t submittedBefore);
+    // Challenges of one sender and discipline that are still waiting for an acceptor.
+    std::int64_t countWaiting(std::int64_t senderId, const std::string& discipline);
+
+    // Stores an answer and moves the challenge to newStatus in one transaction ("won" and
+    // the completion time are written when newStatus is completed). False when this role
+    // already answered.
+    bool recordAnswer(const AnswerRecord& answer, const std::string& newStatus, const std::string& won);
+    std::optional<AnswerRecord> findAnswer(std::int64_t challengeId, const std::string& role);
+
+private:
+    void exec(const char* sql);
+    static ChallengeRecord readChallenge(const Statement& st);
+
+    std::mutex m_mutex;
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace kelvra::server
