@@ -1,0 +1,22 @@
+#include "digit_grid_delegate.h"
+
+#include <QPainter>
+
+DigitGridDelegate::DigitGridDelegate(MarkOf markOf, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_markOf(std::move(markOf))
+{
+}
+
+void DigitGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (const std::optional<MarkColour> mark = m_markOf(index)) {
+        paintMarkedCell(painter, option, index.data(Qt::DisplayRole).toString(), *mark);
+        return;
+    }
+    // The current cell is not highlighted: the digits must stay readable while typing.
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    plain.palette.setColor(QPalette::Text, Qt::black);
+    QStyledItemDelegate::paint(painter, plain, index);
+}
