@@ -70,7 +70,10 @@ public:
     static int32_t timeStrToSec(const QString& s);
     static QString timeSecToStr(int32_t sec);
     static int64_t RoundEx(double r);
-    // Wall-clock time of a Unix time (seconds) in UTC+8, as a local-less QDateTime.
+    // Wall-clock time of a Unix time (seconds) in UTC+8, whatever the machine's zone. The
+    // result carries Qt::UTC as its spec so no local-zone rule touches it: its date() and
+    // time() fields are the UTC+8 wall clock (0 -> 1970-01-01 08:00:00).
+    // Format it with toString(); toLocalTime() would shift it a second time.
     static QDateTime UnixDateToDateTime(int64_t uSec);
 
     // --- JSON access: members read as text (string content or a number's decimal text) ---
