@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Where the login window keeps a remembered password, one per user name.
+class CredentialStore
+{
+public:
+    virtual ~CredentialStore() = default;
+
+    // The stored password; nullopt when none is stored or the store cannot be reached.
+    virtual std::optional<QString> readPassword(const QString& user) = 0;
+    // False when the store cannot be reached: the password is then simply not remembered.
+    virtual bool writePassword(const QString& user, const QString& password) = 0;
+    // True when no password of that user is stored afterwards.
+    virtual bool removePassword(const QString& user) = 0;
+};

@@ -1,0 +1,8 @@
+#include "discipline_tabs.h"
+
+#include "tab_registry.h"
+
+void registerDisciplineWindows(TabRegistry& registry)
+{
+    (void)registry;
+}

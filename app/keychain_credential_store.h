@@ -1,0 +1,26 @@
+#pragma once
+
+#include "credential_store.h"
+
+// The desktop's secret store (Secret Service on Linux) through QtKeychain, never a plain-file
+// fallback. Each call waits for its job in a local event loop that ignores user input, up to
+// a time-out; after a time-out or a missing back end the store counts as unreachable for the
+// rest of the session, so the window never waits twice.
+class KeychainCredentialStore : public CredentialStore
+{
+public:
+    explicit KeychainCredentialStore(QString service = QStringLiteral("Kelvra"), int timeoutMs = 8000);
+
+    std::optional<QString> readPassword(const QString& user) override;
+    bool writePassword(const QString& user, const QString& password) override;
+    bool removePassword(const QString& user) override;
+
+    bool reachable() const { return m_reachable; }
+    QString lastError() const { return m_lastError; }
+
+private:
+    QString m_service;
+    int m_timeoutMs;
+    bool m_reachable = true;
+    QString m_lastError;
+};

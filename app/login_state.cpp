@@ -1,0 +1,4 @@
+#include "login_state.h"
+
+bool loginOk = false;
+QString loginUser;

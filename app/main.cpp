@@ -1,0 +1,31 @@
+#include <QApplication>
+
+#include "cookie_store.h"
+#include "dialogs.h"
+#include "main_form.h"
+#include "main_skin_res.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kelvra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kelvra在线对战平台"));
+
+    // Start-up order: skin, data module (the one cookie store), main window.
+    TMainSkinRes skin(app);
+    TDM1 dm;
+    WidgetDialogs dialogs;
+    DialogService::install(&dialogs);
+
+    int status = 0;
+    {
+        TMainForm form;
+        // No accepted login: the program ends without ever showing the main window.
+        if (form.FormCreate()) {
+            form.show();
+            status = QApplication::exec();
+        }
+    }
+    DialogService::install(nullptr);
+    return status;
+}

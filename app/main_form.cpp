@@ -1,0 +1,138 @@
+#include "main_form.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "discipline_tabs.h"
+#include "form_login.h"
+#include "keychain_credential_store.h"
+#include "login_state.h"
+#include "main_skin_res.h"
+#include "picture_tab_bar.h"
+#include "picture_tab_widget.h"
+
+namespace {
+
+struct PageInfo
+{
+    const char* sheet;
+    const char* caption;
+    int picture;
+    const char* action;        // nullptr: no action runs on showing
+    const char* actionCaption;
+};
+
+const PageInfo pages[TMainForm::pageCount] = {
+    {"MlSkinTabSheet3", "Kelvra官网", 0, nullptr, nullptr},
+    {"mlskntbsht1", "随机数字", 1, "CPT_speedNum", "随机数字对战"},
+    {"mlskntbsht2", "快速扑克", 2, "CPT_speedPoker", "快速扑克对战"},
+    {"mlskntbsht3", "随机词汇", 3, "CPT_words", "随机词汇对战"},
+    {"mlskntbsht4", "虚拟历史", 4, "CPT_history", "虚拟历史对战"},
+    {"mlskntbsht5", "人名头像", 5, "CPT_headPic", "人名头像对战"},
+    {"mlskntbsht6", "二进制数字", 6, "CPT_binary", "二进制对战"},
+    {"mlskntbsht7", "具象图形", 7, "CPT_pictrue", "具象图形对战"},
+    {"mlskntbsht8", "抽象图形", 8, "CPT_ABSpictrue", "抽象图形对战"},
+    {"mlskntbsht9", "听记数字", 9, "CPT_NumberListen", "听记数字对战"},
+    {"MlSkinTabSheet1", "对战记录", 80, "CPT_record", "已完成对战表"},
+    {"MlSkinTabSheet2", "成绩排行", 90, nullptr, nullptr},
+};
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("----Kelvra在线对战平台----"));
+    setAccessibleName(windowTitle());
+    resize(1068, 739);
+    setMinimumSize(1068, 739);
+
+    auto* pageControl = new PictureTabWidget(this);
+    mlsknpgcntrl1 = pageControl;
+    tabBar = pageControl->pictureTabBar();
+    mlsknpgcntrl1->setObjectName(QStringLiteral("mlsknpgcntrl1"));
+    mlsknpgcntrl1->setAccessibleName(QStringLiteral("对战项目"));
+    mlsknpgcntrl1->setDocumentMode(false);
+    setCentralWidget(mlsknpgcntrl1);
+
+    const QDir res(TMainSkinRes::resDir());
+    tabBar->setHotPicture(QPixmap(res.filePath(QStringLiteral("th.png"))));
+    ActionList_num.resize(pageCount - 1);
+    for (int i = 0; i < pageCount; ++i) {
+        const PageInfo& info = pages[i];
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(info.sheet));
+        const QString caption = QString::fromUtf8(info.caption);
+        sheet->setAccessibleName(caption);
+        mlsknpgcntrl1->addTab(sheet, caption);
+        mlsknpgcntrl1->setTabToolTip(i, caption);
+        tabBar->setPictures(i, QPixmap(res.filePath(QStringLiteral("p%1n.png").arg(info.picture))),
+                            QPixmap(res.filePath(QStringLiteral("p%1d.png").arg(info.picture))));
+        if (info.action) {
+            // The tab's showing and the action run one handler.
+            auto* action = new QAction(QString::fromUtf8(info.actionCaption), this);
+            action->setObjectName(QString::fromLatin1(info.action));
+            connect(action, &QAction::triggered, this, [this, i] { showTab(i); });
+            addAction(action);
+            ActionList_num[i] = action;
+        }
+    }
+    CPT_recordSelf = new QAction(QStringLiteral("我完成的对战"), this);
+    CPT_recordSelf->setObjectName(QStringLiteral("CPT_recordSelf"));
+    addAction(CPT_recordSelf);
+
+    connect(mlsknpgcntrl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index > 0 && index < ActionList_num.size() && ActionList_num[index])
+            ActionList_num[index]->trigger();
+        else
+            showTab(index);
+    });
+
+    statusLabel = new QLabel(QStringLiteral(" Kelvra在线对战平台1.0"));
+    statusLabel->setObjectName(QStringLiteral("StatusPanel"));
+    statusLabel->setAccessibleName(statusLabel->text());
+    statusBar()->addWidget(statusLabel, 1);
+    statusBar()->setFixedHeight(27);
+    statusBar()->setSizeGripEnabled(false);
+
+    registerDisciplineWindows(m_tabs);
+}
+
+TMainForm::~TMainForm() = default;
+
+QWidget* TMainForm::page(int index) const
+{
+    return mlsknpgcntrl1->widget(index);
+}
+
+TFormLogin* TMainForm::loginForm()
+{
+    if (!m_login) {
+        m_store = std::make_unique<KeychainCredentialStore>();
+        m_login = std::make_unique<TFormLogin>(m_store.get(), TFormLogin::defaultIniPath());
+    }
+    return m_login.get();
+}
+
+void TMainForm::setLoginForm(std::unique_ptr<TFormLogin> form)
+{
+    m_login = std::move(form);
+}
+
+bool TMainForm::FormCreate()
+{
+    mlsknpgcntrl1->setCurrentIndex(0);
+    loginOk = false;
+    loginForm()->exec();
+    return loginOk;
+}
+
+void TMainForm::showTab(int index)
+{
+    if (index < 0 || index >= pageCount)
+        return;
+    m_tabs.show(index, page(index));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+#include <QVector>
+
+#include "tab_registry.h"
+
+class QAction;
+class QLabel;
+class QTabWidget;
+class CredentialStore;
+class PictureTabBar;
+class TFormLogin;
+
+// The main window: one picture tab per discipline plus the web-site, completed-challenges and
+// rankings tabs. The discipline windows are created on their tab's first showing (TabRegistry).
+//
+//   TMainForm form;
+//   if (!form.FormCreate())   // login gate: false when the login window closed without a login
+//       return 0;
+//   form.show();
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int pageCount = 12;
+
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Creation steps: web-site tab, loginOk false, the login window modally. Returns whether
+    // the program goes on (loginOk).
+    bool FormCreate();
+
+    // The login window, created on first use with login.ini beside the executable and the
+    // desktop's secret store. Tests hand in their own before FormCreate().
+    TFormLogin* loginForm();
+    void setLoginForm(std::unique_ptr<TFormLogin> form);
+
+    TabRegistry& tabs() { return m_tabs; }
+    QWidget* page(int index) const;
+
+    QTabWidget* mlsknpgcntrl1 = nullptr;
+    PictureTabBar* tabBar = nullptr;
+    QLabel* statusLabel = nullptr;
+    QVector<QAction*> ActionList_num; // one per tab 1..10 (index 0 unused), plus CPT_recordSelf
+    QAction* CPT_recordSelf = nullptr;
+
+private:
+    void showTab(int index);
+
+    TabRegistry m_tabs;
+    std::unique_ptr<CredentialStore> m_store;
+    std::unique_ptr<TFormLogin> m_login;
+};

@@ -1,0 +1,82 @@
+#include "picture_tab_bar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PictureTabBar::PictureTabBar(QWidget* parent) : QTabBar(parent)
+{
+    setObjectName(QStringLiteral("PictureTabBar"));
+    setAccessibleName(QStringLiteral("对战项目选项卡"));
+    setMouseTracking(true);
+    setExpanding(false);
+    setDrawBase(false);
+    setUsesScrollButtons(true);
+    setElideMode(Qt::ElideNone);
+}
+
+void PictureTabBar::setPictures(int index, const QPixmap& normal, const QPixmap& pressed)
+{
+    if (index < 0)
+        return;
+    if (m_pictures.size() <= index)
+        m_pictures.resize(index + 1);
+    m_pictures[index] = Pictures{normal, pressed};
+    update();
+}
+
+QSize PictureTabBar::tabSizeHint(int) const
+{
+    return QSize(tabWidth, tabHeight);
+}
+
+QSize PictureTabBar::minimumTabSizeHint(int) const
+{
+    return QSize(tabWidth, tabHeight);
+}
+
+void PictureTabBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QFont captionFont = font();
+    captionFont.setPixelSize(12);
+    for (int i = 0; i < count(); ++i) {
+        const QRect r = tabRect(i);
+        if (!r.intersects(rect()))
+            continue;
+        const bool pressed = i == currentIndex();
+        const Pictures pics = i < m_pictures.size() ? m_pictures[i] : Pictures{};
+        const QPixmap& picture = pressed ? pics.pressed : pics.normal;
+        if (!picture.isNull()) {
+            p.drawPixmap(r, picture);
+        } else {
+            // Without the picture files the tab still reads as a tab.
+            p.setPen(QColor(127, 156, 198));
+            p.setBrush(pressed ? QColor(255, 214, 140) : QColor(226, 236, 250));
+            p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 8, 8);
+        }
+        if (i == m_hovered && !pressed && !m_hot.isNull())
+            p.drawPixmap(r, m_hot);
+        p.setFont(captionFont);
+        p.setPen(pressed ? QColor(120, 40, 0) : QColor(20, 48, 85));
+        p.drawText(QRect(r.left(), r.bottom() - 22, r.width(), 20), Qt::AlignCenter, tabText(i));
+    }
+}
+
+void PictureTabBar::mouseMoveEvent(QMouseEvent* event)
+{
+    const int hovered = tabAt(event->position().toPoint());
+    if (hovered != m_hovered) {
+        m_hovered = hovered;
+        update();
+    }
+    QTabBar::mouseMoveEvent(event);
+}
+
+void PictureTabBar::leaveEvent(QEvent* event)
+{
+    m_hovered = -1;
+    update();
+    QTabBar::leaveEvent(event);
+}
