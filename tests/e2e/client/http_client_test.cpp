@@ -1,0 +1,175 @@
+// The three HTTP client kinds against a loopback listener that records the raw requests.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "raw_http_listener.h"
+#include "server_access.h"
+
+namespace {
+
+QString qurl(const RawHttpListener& l, const std::string& path)
+{
+    return QString::fromStdString(l.url(path));
+}
+
+TEST(HttpClient, HeadersOfEachKind)
+{
+    RawHttpListener listener([](const auto&) { return RawHttpListener::response("{}"); });
+    CookieStore store;
+    HttpClient(HttpClient::Kind::Window, &store).get(qurl(listener, "/window"));
+    HttpClient(HttpClient::Kind::Fetch, &store).get(qurl(listener, "/fetch"));
+    HttpClient(HttpClient::Kind::Download).get(qurl(listener, "/download"));
+
+    const auto requests = listener.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    const auto& window = requests[0];
+    EXPECT_EQ(window.head.substr(0, window.head.find("\r\n")), "GET /window HTTP/1.1");
+    EXPECT_TRUE(window.hasLine("Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+    EXPECT_TRUE(window.hasLine("User-Agent: Mozilla/3.0 (compatible; Indy Library)"));
+
+    const auto& fetch = requests[1];
+    EXPECT_TRUE(fetch.hasLine("Accept-Encoding: deflate"));
+    EXPECT_TRUE(fetch.hasLine("Accept-Language: zh-CN,en,*"));
+    EXPECT_TRUE(fetch.hasLine("Content-Type: application/x-www-form-urlencoded"));
+    EXPECT_TRUE(fetch.hasLine("User-Agent: Mozilla/5.0"));
+
+    const auto& download = requests[2];
+    EXPECT_EQ(download.header("User-Agent"), "");
+    EXPECT_EQ(download.header("Accept-Encoding"), "");
+    for (const auto& r : requests)
+        EXPECT_EQ(r.header("Expect"), "") << r.head;
+}
+
+TEST(HttpClient, PostSendsFieldsInOrderAsForm)
+{
+    RawHttpListener listener([](const auto&) { return RawHttpListener::response("{\"status\":\"ok\"}"); });
+    CookieStore store;
+    HttpClient client(HttpClient::Kind::Window, &store);
+    const QString cipherText = TMyFun::encryptforMd5ToBase64(QStringLiteral("密码 123"), ClientSettings().contentKey);
+    const FormFields fields{{"user", "张 三"}, {"password", cipherText}, {"pt", "pcPro"}};
+    EXPECT_EQ(client.postText(qurl(listener, "/User/userlogin/"), fields), QStringLiteral("{\"status\":\"ok\"}"));
+
+    const auto requests = listener.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method(), "POST");
+    EXPECT_EQ(requests[0].target(), "/User/userlogin/");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[0].body, encodeForm(fields).toStdString());
+    EXPECT_EQ(requests[0].body.substr(0, 26), "user=%E5%BC%A0+%E4%B8%89&p");
+}
+
+TEST(HttpClient, CookieTravelsWithinOneStoreOnly)
+{
+    RawHttpListener listener([](const RawHttpListener::Request& r) {
+        if (r.target() == "/login")
+            return RawHttpListener::response("{}", "200 OK", {"Set-Cookie: KELVRA_SESSION=abc123; Path=/; HttpOnly"});
+        return RawHttpListener::response("{}");
+    });
+    CookieStore store;
+    CookieStore otherStore;
+    HttpClient(HttpClient::Kind::Window, &store).get(qurl(listener, "/login"));
+    HttpClient(HttpClient::Kind::Fetch, &store).get(qurl(listener, "/same-store"));
+    HttpClient(HttpClient::Kind::Window, &otherStore).get(qurl(listener, "/other-store"));
+    HttpClient(HttpClient::Kind::Download, &store).get(qurl(listener, "/download"));
+    {
+        TDM1 dataModule; // a client without an explicit store joins the data module's
+        HttpClient(HttpClient::Kind::Window).get(qurl(listener, "/login"));
+        HttpClient(HttpClient::Kind::Fetch).get(qurl(listener, "/data-module"));
+    }
+    EXPECT_EQ(TDM1::instance(), nullptr);
+    HttpClient(HttpClient::Kind::Window).get(qurl(listener, "/no-module"));
+
+    std::map<std::string, std::string> cookieOf;
+    for (const auto& r : listener.requests())
+        cookieOf[r.target()] = r.header("Cookie");
+    EXPECT_EQ(cookieOf["/same-store"], "KELVRA_SESSION=abc123");
+    EXPECT_EQ(cookieOf["/data-module"], "KELVRA_SESSION=abc123");
+    EXPECT_EQ(cookieOf["/other-store"], "");
+    EXPECT_EQ(cookieOf["/download"], "");
+    EXPECT_EQ(cookieOf["/no-module"], "");
+}
+
+TEST(HttpClient, BodiesAreNotDecompressed)
+{
+    const std::string raw("\x78\x9c not really deflate \x00\xff", 24);
+    RawHttpListener listener(
+        [&](const auto&) { return RawHttpListener::response(raw, "200 OK", {"Content-Encoding: deflate"}); });
+    EXPECT_EQ(HttpClient(HttpClient::Kind::Fetch, nullptr).get(qurl(listener, "/")).toStdString(), raw);
+}
+
+TEST(HttpClient, FailuresRaise)
+{
+    RawHttpListener listener([](const RawHttpListener::Request& r) {
+        if (r.target() == "/missing")
+            return RawHttpListener::response("<html>not found</html>", "404 Not Found");
+        if (r.target() == "/broken")
+            return RawHttpListener::response("{}", "500 Internal Server Error");
+        return std::string(); // hang
+    });
+    HttpClient client(HttpClient::Kind::Window, nullptr);
+    EXPECT_THROW(client.get(qurl(listener, "/missing")), HttpError);
+    EXPECT_THROW(client.post(qurl(listener, "/broken"), {{"op", "3"}}), HttpError);
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/").arg(RawHttpListener::closedPort());
+    EXPECT_THROW(client.get(closed), HttpError);
+    EXPECT_THROW(client.get(QStringLiteral("file:///etc/hostname")), HttpError);
+
+    // A server that accepts and never answers: the read time-out ends the request.
+    client.setReadTimeout(1000);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(client.get(qurl(listener, "/hang")), HttpError);
+    EXPECT_LT(clock.elapsed(), 8000);
+}
+
+TEST(DownLoadFile, SavesWholeBodyOrNothing)
+{
+    std::string archive;
+    for (int i = 0; i < 200000; ++i)
+        archive.push_back(static_cast<char>(i * 7));
+    RawHttpListener listener([&](const RawHttpListener::Request& r) {
+        if (r.target() == "/static/pk/card/52PokerCPT.zip")
+            return RawHttpListener::response(archive, "200 OK", {"Set-Cookie: tracker=1; Path=/"});
+        if (r.target() == "/with-cookie")
+            return RawHttpListener::response("{}");
+        return RawHttpListener::response("gone", "404 Not Found");
+    });
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("52PokerCPT.zip"));
+
+    // The data module's store holds a cookie; the download client must not send it.
+    TDM1 dataModule;
+    HttpClient(HttpClient::Kind::Fetch).get(qurl(listener, "/static/pk/card/52PokerCPT.zip"));
+    ASSERT_TRUE(TMyFun::DownLoadFile(qurl(listener, "/static/pk/card/52PokerCPT.zip"), target));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), archive);
+    saved.close();
+
+    // Failures leave the earlier file as it was and no partial file beside it.
+    EXPECT_FALSE(TMyFun::DownLoadFile(qurl(listener, "/nothing-here"), target));
+    EXPECT_FALSE(
+        TMyFun::DownLoadFile(QStringLiteral("http://127.0.0.1:%1/x.zip").arg(RawHttpListener::closedPort()), target));
+    EXPECT_EQ(QFileInfo(target).size(), static_cast<qint64>(archive.size()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"52PokerCPT.zip"});
+    const QString fresh = dir.filePath(QStringLiteral("other.zip"));
+    EXPECT_FALSE(TMyFun::DownLoadFile(qurl(listener, "/nothing-here"), fresh));
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_FALSE(TMyFun::DownLoadFile(qurl(listener, "/static/pk/card/52PokerCPT.zip"),
+                                      dir.filePath(QStringLiteral("no/such/folder/x.zip"))));
+
+    HttpClient(HttpClient::Kind::Fetch).get(qurl(listener, "/with-cookie"));
+    const auto requests = listener.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    for (size_t i = 1; i + 1 < requests.size(); ++i)
+        EXPECT_EQ(requests[i].header("Cookie"), "") << requests[i].head;
+    EXPECT_EQ(requests.back().header("Cookie"), "tracker=1");
+}
+
+} // namespace
