@@ -1,0 +1,327 @@
+// The login window against a real kelvra-server: validation, accepted and rejected logins,
+// request failure, and what is remembered where (login.ini and the secret store).
+#include <memory>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "dialog_recorder.h"
+#include "form_login.h"
+#include "ini_file.h"
+#include "keychain_credential_store.h"
+#include "login_state.h"
+#include "main_skin_res.h"
+#include "memory_credential_store.h"
+#include "server_access.h"
+#include "server_process.h"
+
+namespace {
+const QString kUser = QStringLiteral("alice");
+const QString kPassword = QStringLiteral("secret123");
+
+QString iniValue(const QString& path, const QString& key)
+{
+    IniFile ini;
+    ini.load(path);
+    return ini.value(QStringLiteral("loginCfG"), key).value_or(QStringLiteral("<missing>"));
+}
+
+void writeIni(const QString& path, const QString& autoFlag, const QString& user, const QString& password)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[loginCfG]\nauto=%1\nuser=%2\npassword=%3\n").arg(autoFlag, user, password).toUtf8());
+}
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void emptyFieldsAreRefused_data();
+    void emptyFieldsAreRefused();
+    void loginRemembersWhatTheBoxesSay_data();
+    void loginRemembersWhatTheBoxesSay();
+    void rememberedPasswordComesFromTheSecretStore();
+    void legacyScrambledPasswordIsReadAndMoved_data();
+    void legacyScrambledPasswordIsReadAndMoved();
+    void withoutSecretStoreOnlyTheUserIsRemembered();
+    void requestFailureShowsStandardBoxAndWritesNothing();
+    void checkBoxesAreCoupled();
+    void secretStoreRoundTrip();
+
+private:
+    std::unique_ptr<TFormLogin> makeForm(CredentialStore* store);
+
+    ServerProcess m_server;
+    std::unique_ptr<TDM1> m_dm;
+    QTemporaryDir m_dir;
+    QString m_ini;
+};
+
+void TestLogin::initTestCase()
+{
+    m_dm = std::make_unique<TDM1>();
+    QVERIFY(m_server.start());
+    QVERIFY(m_server.addUser(kUser, kPassword));
+    ClientSettings::current().serverBase = m_server.baseUrl();
+}
+
+void TestLogin::init()
+{
+    m_ini = m_dir.filePath(QStringLiteral("login-%1.ini").arg(QTest::currentTestFunction()));
+    QFile::remove(m_ini);
+    loginOk = false;
+    loginUser.clear();
+}
+
+std::unique_ptr<TFormLogin> TestLogin::makeForm(CredentialStore* store)
+{
+    auto form = std::make_unique<TFormLogin>(store, m_ini);
+    form->show();
+    return form;
+}
+
+void TestLogin::emptyFieldsAreRefused_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no user") << "" << kPassword << "用户名不能为空!";
+    QTest::newRow("blank user") << "   " << kPassword << "用户名不能为空!";
+    QTest::newRow("blank password") << kUser << "  " << "密码不能为空!";
+}
+
+void TestLogin::emptyFieldsAreRefused()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    DialogRecorder dialogs;
+    MemoryCredentialStore store;
+    auto form = makeForm(&store);
+    form->edt1->setText(user);
+    form->edt2->setText(password);
+    form->btn4->click();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, WidgetDialogs::Kind::Notification);
+    QCOMPARE(dialogs.last().text, message);
+    QVERIFY(!QFile::exists(m_ini));
+    QVERIFY(form->isVisible());
+    QVERIFY(!loginOk);
+}
+
+void TestLogin::loginRemembersWhatTheBoxesSay_data()
+{
+    QTest::addColumn<QString>("typedUser");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("rememberUser");
+    QTest::addColumn<bool>("rememberPassword");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("fileAuto");
+    QTest::addColumn<QString>("fileUser");
+    QTest::addColumn<QString>("storedPassword"); // in the secret store afterwards; "" = none
+
+    QTest::newRow("accepted, both") << " alice " << kPassword << true << true << true << "1" << kUser << kPassword;
+    QTest::newRow("rejected, both") << kUser << "wrong-pass" << true << true << false << "1" << kUser << "wrong-pass";
+    QTest::newRow("accepted, user only") << kUser << kPassword << true << false << true << "0" << kUser << "";
+    QTest::newRow("rejected, neither") << kUser << "wrong-pass" << false << false << false << "0" << "" << "";
+}
+
+void TestLogin::loginRemembersWhatTheBoxesSay()
+{
+    QFETCH(QString, typedUser);
+    QFETCH(QString, password);
+    QFETCH(bool, rememberUser);
+    QFETCH(bool, rememberPassword);
+    QFETCH(bool, accepted);
+    QFETCH(QString, fileAuto);
+    QFETCH(QString, fileUser);
+    QFETCH(QString, storedPassword);
+
+    // An earlier run remembered both; this attempt decides anew.
+    writeIni(m_ini, QStringLiteral("1"), kUser, QString());
+    MemoryCredentialStore store;
+    store.passwords[kUser] = QStringLiteral("old-password");
+    DialogRecorder dialogs;
+    auto form = makeForm(&store);
+    QCOMPARE(form->edt2->text(), QStringLiteral("old-password"));
+
+    form->edt1->setText(typedUser);
+    form->edt2->setText(password);
+    form->chk1->setChecked(rememberUser);
+    form->chk2->setChecked(rememberPassword);
+    form->btn4->click();
+
+    QCOMPARE(loginOk, accepted);
+    if (accepted) {
+        QVERIFY(dialogs.entries().isEmpty());
+        QCOMPARE(loginUser, typedUser); // untrimmed, as typed
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QVERIFY(!form->isVisible());
+    } else {
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.last().kind, WidgetDialogs::Kind::Notification);
+        QCOMPARE(dialogs.last().text, QStringLiteral("用户名或密码错误"));
+        QCOMPARE(loginUser, QStringLiteral("未登录"));
+        QVERIFY(form->isVisible());
+    }
+    QCOMPARE(iniValue(m_ini, QStringLiteral("auto")), fileAuto);
+    QCOMPARE(iniValue(m_ini, QStringLiteral("user")), fileUser);
+    QCOMPARE(iniValue(m_ini, QStringLiteral("password")), QString()); // never in the file
+    QCOMPARE(store.passwords.value(kUser), storedPassword);
+}
+
+void TestLogin::rememberedPasswordComesFromTheSecretStore()
+{
+    MemoryCredentialStore store;
+    store.passwords[kUser] = kPassword;
+    writeIni(m_ini, QStringLiteral("1"), kUser, QString());
+    DialogRecorder dialogs;
+    auto form = makeForm(&store);
+    QCOMPARE(form->edt1->text(), kUser);
+    QCOMPARE(form->edt2->text(), kPassword);
+    QVERIFY(form->chk2->isChecked());
+    form->btn4->click();
+    QVERIFY(loginOk);
+
+    // Without "记住密码" nothing is read from the store.
+    writeIni(m_ini, QStringLiteral("0"), kUser, QString());
+    auto second = makeForm(&store);
+    QCOMPARE(second->edt1->text(), kUser);
+    QCOMPARE(second->edt2->text(), QString());
+    QVERIFY(!second->chk2->isChecked());
+}
+
+void TestLogin::legacyScrambledPasswordIsReadAndMoved_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    const QString scrambled = TMyFun::CryptChinese(kPassword, true);
+    QTest::newRow("whole groups") << scrambled << kPassword;
+    QTest::newRow("trailing part group ignored") << scrambled + QStringLiteral("7F") << kPassword;
+    QTest::newRow("not hexadecimal stays as stored") << QStringLiteral("ZZZZ") << QStringLiteral("ZZZZ");
+}
+
+void TestLogin::legacyScrambledPasswordIsReadAndMoved()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    writeIni(m_ini, QStringLiteral("1"), kUser, stored);
+    MemoryCredentialStore store;
+    DialogRecorder dialogs;
+    auto form = makeForm(&store);
+    QCOMPARE(form->edt1->text(), kUser);
+    QCOMPARE(form->edt2->text(), shown);
+    form->btn4->click();
+    QCOMPARE(loginOk, shown == kPassword);
+    // The next write moves the password into the secret store and blanks it in the file.
+    QCOMPARE(iniValue(m_ini, QStringLiteral("password")), QString());
+    QCOMPARE(store.passwords.value(kUser), shown);
+}
+
+void TestLogin::withoutSecretStoreOnlyTheUserIsRemembered()
+{
+    MemoryCredentialStore store;
+    store.reachable = false;
+    DialogRecorder dialogs;
+    auto form = makeForm(&store);
+    form->edt1->setText(kUser);
+    form->edt2->setText(kPassword);
+    form->chk2->setChecked(true);
+    form->btn4->click();
+    QVERIFY(loginOk);
+    QCOMPARE(iniValue(m_ini, QStringLiteral("user")), kUser);
+    QCOMPARE(iniValue(m_ini, QStringLiteral("password")), QString());
+    auto next = makeForm(&store);
+    QCOMPARE(next->edt1->text(), kUser);
+    QCOMPARE(next->edt2->text(), QString());
+}
+
+void TestLogin::requestFailureShowsStandardBoxAndWritesNothing()
+{
+    ServerProcess gone;
+    QVERIFY(gone.start());
+    const QString base = gone.baseUrl();
+    gone.stop();
+    ClientSettings::current().serverBase = base;
+
+    MemoryCredentialStore store;
+    DialogRecorder dialogs;
+    auto form = makeForm(&store);
+    form->edt1->setText(kUser);
+    form->edt2->setText(kPassword);
+    form->chk2->setChecked(true);
+    form->btn4->click();
+    ClientSettings::current().serverBase = m_server.baseUrl();
+
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, WidgetDialogs::Kind::Standard);
+    QCOMPARE(dialogs.last().text, QStringLiteral("没有登录或连接错误！"));
+    QVERIFY(!loginOk);
+    QVERIFY(form->isVisible());
+    QVERIFY(!QFile::exists(m_ini));
+    QVERIFY(store.passwords.isEmpty());
+}
+
+void TestLogin::checkBoxesAreCoupled()
+{
+    MemoryCredentialStore store;
+    auto form = makeForm(&store);
+    QVERIFY(form->chk1->isChecked());
+    QVERIFY(!form->chk2->isChecked());
+    form->chk1->click(); // off
+    form->chk2->click(); // on: remembering the password remembers the user too
+    QVERIFY(form->chk1->isChecked());
+    QVERIFY(form->chk2->isChecked());
+    form->chk1->click(); // off: no password without the user
+    QVERIFY(!form->chk2->isChecked());
+    QCOMPARE(form->btn4->text(), QStringLiteral("登  陆"));
+    QCOMPARE(form->size(), QSize(427, 309));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Kelvra在线对战平台"));
+    QCOMPARE(form->edt2->echoMode(), QLineEdit::Password);
+}
+
+void TestLogin::secretStoreRoundTrip()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no D-Bus session: run through scripts/test.sh, which provides a secret store");
+    const QString service = QStringLiteral("KelvraTest-%1").arg(QCoreApplication::applicationPid());
+    KeychainCredentialStore keychain(service);
+    QVERIFY2(keychain.writePassword(kUser, QStringLiteral("密码 with spaces")), qPrintable(keychain.lastError()));
+    QCOMPARE(keychain.readPassword(kUser), std::optional<QString>(QStringLiteral("密码 with spaces")));
+    QVERIFY(keychain.removePassword(kUser));
+    QCOMPARE(keychain.readPassword(kUser), std::nullopt);
+    QVERIFY(keychain.reachable());
+
+    // Through the window: remembered on one run, filled in on the next.
+    DialogRecorder dialogs;
+    auto form = makeForm(&keychain);
+    form->edt1->setText(kUser);
+    form->edt2->setText(kPassword);
+    form->chk2->setChecked(true);
+    form->btn4->click();
+    QVERIFY(loginOk);
+    auto next = makeForm(&keychain);
+    QCOMPARE(next->edt2->text(), kPassword);
+    QVERIFY(keychain.removePassword(kUser));
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TMainSkinRes skin(app);
+    TestLogin test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_login.moc"
