@@ -92,6 +92,23 @@ TEST(BackgroundFetch, FlagDestroyedWithItsWindowDuringTheWait)
     listener.stop();
 }
 
+TEST(BackgroundFetch, AbandonedWorkerOutlivesTheDataModule)
+{
+    RawHttpListener listener([](const auto&) { return std::string(); });
+    {
+        TDM1 dataModule;
+        CancelFlag flag;
+        QTimer::singleShot(100, [&flag] { flag.raise(); });
+        EXPECT_EQ(TMyFun::getIdhttp(qurl(listener, "/hang"), flag), QString());
+    } // the store goes while the worker's request still uses its cookie share
+    listener.stop(); // now the worker's request fails and it cleans up alone
+    // A new data module and fetch work as before.
+    RawHttpListener again([](const auto&) { return RawHttpListener::response("fine"); });
+    TDM1 dataModule;
+    CancelFlag flag;
+    EXPECT_EQ(TMyFun::getIdhttp(qurl(again, "/"), flag), QStringLiteral("fine"));
+}
+
 TEST(BackgroundFetch, NestedWaitsEachGetTheirOwnAnswer)
 {
     RawHttpListener listener([](const RawHttpListener::Request& r) {
