@@ -9,7 +9,12 @@ namespace kelvra::server {
 
 struct CommandLine
 {
-    enum class Mode { Serve, AddUser, Help };
+    enum class Mode
+    {
+        Serve,
+        AddUser,
+        Help
+    };
     Mode mode = Mode::Serve;
     ServerSettings settings;
     std::string userName; // adduser

@@ -20,8 +20,7 @@ using nlohmann::json;
 
 // Runs handler with the discipline of the path's first segment and the caller's session,
 // answering the refusals itself.
-template <typename Handler>
-auto withSession(RouteContext& ctx, Handler handler)
+template <typename Handler> auto withSession(RouteContext& ctx, Handler handler)
 {
     return [&ctx, handler](const httplib::Request& req, httplib::Response& res) {
         const Discipline* discipline = ctx.disciplines.byPath(req.matches[1].str());
@@ -69,8 +68,7 @@ json contentReply(RouteContext& ctx, const Discipline& discipline, const Challen
             {"pktime", std::to_string(c.pktime)}};
 }
 
-void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& discipline,
-                 const SessionRecord& session)
+void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& discipline, const SessionRecord& session)
 {
     const auto c = session.challengeId ? ctx.db.findChallenge(session.challengeId) : std::nullopt;
     if (!c || c->discipline != discipline.path()) {
@@ -87,8 +85,8 @@ void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& di
     sendJson(res, reply);
 }
 
-void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Response& res,
-                  const Discipline& discipline, const SessionRecord& session)
+void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
+                  const SessionRecord& session)
 {
     if (!session.challengeId) {
         sendJson(res, refusal("没有进行中的挑战，请先发起或接受挑战"));
@@ -144,8 +142,9 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                    const std::int64_t count = ctx.db.countOpen(discipline.path(), now, MatchService::kStaleGraceMs);
                    const std::int64_t pages = std::max<std::int64_t>(1, (count + kPageSize - 1) / kPageSize);
                    json data = json::array();
-                   for (const ChallengeRecord& c : ctx.db.listOpen(discipline.path(), now, MatchService::kStaleGraceMs,
-                                                                   kPageSize, static_cast<int>((*page - 1) * kPageSize)))
+                   for (const ChallengeRecord& c :
+                        ctx.db.listOpen(discipline.path(), now, MatchService::kStaleGraceMs, kPageSize,
+                                        static_cast<int>((*page - 1) * kPageSize)))
                        data.push_back({{"dzid", std::to_string(c.id)},
                                        {"senduser", c.senderName},
                                        {"sendusertime", std::to_string(c.createdAt)},
@@ -164,8 +163,8 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
     server.Get(R"(/(\w+)/pk/op/1((?:/[^/]*)*))",
                withSession(ctx, [&ctx](const httplib::Request& req, httplib::Response& res,
                                        const Discipline& discipline, const SessionRecord& session) {
-                   const ChallengeRecord c = ctx.matches.initiate(discipline, session.userId, session.pt,
-                                                                  parseOptions(req.matches[2].str()));
+                   const ChallengeRecord c =
+                       ctx.matches.initiate(discipline, session.userId, session.pt, parseOptions(req.matches[2].str()));
                    ctx.db.setSessionChallenge(session.token, c.id, roles::sender, clock::nowMs());
                    sendJson(res, contentReply(ctx, discipline, c));
                }));
@@ -192,9 +191,8 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                                        const SessionRecord& session) { startRecall(ctx, res, discipline, session); }));
 
     // Submissions, and the start of recall of disciplines that post it.
-    server.Post(R"(/(\w+)/pk/?)",
-                withSession(ctx, [&ctx](const httplib::Request& req, httplib::Response& res,
-                                        const Discipline& discipline, const SessionRecord& session) {
+    server.Post(R"(/(\w+)/pk/?)", withSession(ctx, [&ctx](const httplib::Request& req, httplib::Response& res,
+                                                          const Discipline& discipline, const SessionRecord& session) {
                     const std::string op = req.get_param_value("op");
                     if (op == "3")
                         submitAnswer(ctx, req, res, discipline, session);

@@ -16,22 +16,24 @@ namespace {
 std::string statusMessage(int status)
 {
     switch (status) {
-    case 400: return "请求格式错误";
-    case 404: return "请求的地址不存在";
-    case 413: return "请求数据过大";
-    default: return "服务器错误";
+    case 400:
+        return "请求格式错误";
+    case 404:
+        return "请求的地址不存在";
+    case 413:
+        return "请求数据过大";
+    default:
+        return "服务器错误";
     }
 }
 
 } // namespace
 
 PlatformServer::PlatformServer(const ServerSettings& settings)
-    : m_settings(settings),
-      m_db(settings.databasePath),
-      m_accounts(m_db),
+    : m_settings(settings), m_db(settings.databasePath), m_accounts(m_db),
       m_disciplines(DisciplineRegistry::standard()),
-      m_matches(m_db, m_settings),
-      m_context{m_db, m_accounts, m_matches, m_disciplines, m_settings, {settings.contentKey, settings.cardKey}},
+      m_matches(m_db, m_settings), m_context{m_db,          m_accounts, m_matches,
+                                             m_disciplines, m_settings, {settings.contentKey, settings.cardKey}},
       m_http(std::make_unique<httplib::Server>())
 {
     httplib::Server& http = *m_http;

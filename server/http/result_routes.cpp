@@ -118,24 +118,20 @@ void registerResultRoutes(httplib::Server& server, RouteContext& ctx)
                    listCompleted(ctx, res, std::string(), req.matches[2].str());
                });
 
-    server.Get(R"(/All/pk/dztype/([^/]+)/op/92/qytype/([^/]*)/page/([^/]*)/?)",
-               [&ctx](const httplib::Request& req, httplib::Response& res) {
-                   if (!sessionOf(req, ctx.db)) {
-                       sendJson(res, refusal(kNotLoggedIn));
-                       return;
-                   }
-                   const Discipline* d = ctx.disciplines.byType(req.matches[1].str());
-                   if (!d) {
-                       // A type this server does not offer yet has no records.
-                       sendJson(res, {{"status", "ok"},
-                                      {"message", ""},
-                                      {"count", "0"},
-                                      {"page", "1"},
-                                      {"data", json::array()}});
-                       return;
-                   }
-                   listCompleted(ctx, res, d->path(), req.matches[3].str());
-               });
+    server.Get(R"(/All/pk/dztype/([^/]+)/op/92/qytype/([^/]*)/page/([^/]*)/?)", [&ctx](const httplib::Request& req,
+                                                                                       httplib::Response& res) {
+        if (!sessionOf(req, ctx.db)) {
+            sendJson(res, refusal(kNotLoggedIn));
+            return;
+        }
+        const Discipline* d = ctx.disciplines.byType(req.matches[1].str());
+        if (!d) {
+            // A type this server does not offer yet has no records.
+            sendJson(res, {{"status", "ok"}, {"message", ""}, {"count", "0"}, {"page", "1"}, {"data", json::array()}});
+            return;
+        }
+        listCompleted(ctx, res, d->path(), req.matches[3].str());
+    });
 }
 
 } // namespace kelvra::server

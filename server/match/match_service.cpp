@@ -32,8 +32,8 @@ ChallengeRecord MatchService::initiate(const Discipline& discipline, std::int64_
     return *m_db.findChallenge(c.id);
 }
 
-MatchService::Outcome MatchService::accept(const Discipline& discipline, std::int64_t challengeId,
-                                           std::int64_t userId, const std::string& pt)
+MatchService::Outcome MatchService::accept(const Discipline& discipline, std::int64_t challengeId, std::int64_t userId,
+                                           const std::string& pt)
 {
     std::lock_guard lock(m_mutex);
     Outcome out;

@@ -31,8 +31,7 @@ public:
     // A new challenge with fresh content, playing until the sender submits.
     ChallengeRecord initiate(const Discipline& discipline, std::int64_t senderId, const std::string& pt,
                              const ContentOptions& options);
-    Outcome accept(const Discipline& discipline, std::int64_t challengeId, std::int64_t userId,
-                   const std::string& pt);
+    Outcome accept(const Discipline& discipline, std::int64_t challengeId, std::int64_t userId, const std::string& pt);
 
     struct Submitted
     {

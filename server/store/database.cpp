@@ -238,8 +238,7 @@ std::optional<ChallengeRecord> Database::findChallenge(std::int64_t id)
     return readChallenge(st);
 }
 
-void Database::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt,
-                               std::int64_t now)
+void Database::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, "UPDATE challenges SET status = 'accepted', acceptor_id = ?2, accept_pt = ?3, accepted_at = ?4 "
@@ -295,8 +294,7 @@ std::vector<ChallengeRecord> Database::listCompleted(const std::string& discipli
     return rows;
 }
 
-std::vector<ChallengeRecord> Database::listOpenSubmittedBefore(std::int64_t excludeSender,
-                                                               std::int64_t submittedBefore)
+std::vector<ChallengeRecord> Database::listOpenSubmittedBefore(std::int64_t excludeSender, std::int64_t submittedBefore)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, sql("SELECT ", kChallengeColumns,

@@ -11,16 +11,18 @@ std::string page(const std::string& title, const std::string& bodyHtml)
            "</title>\n<style>body{font-family:'Noto Sans CJK SC',sans-serif;margin:2em;max-width:48em}"
            "nav a{margin-right:1em}.notice{padding:.5em;border:1px solid #c66}.ok{border-color:#6a6}"
            "label{display:block;margin:.5em 0}</style>\n</head>\n<body>\n"
-           "<nav><a href=\"/\">首页</a><a href=\"/news\">新闻</a><a href=\"/center/public/register\">注册账号</a></nav>\n" +
+           "<nav><a href=\"/\">首页</a><a href=\"/news\">新闻</a><a "
+           "href=\"/center/public/register\">注册账号</a></nav>\n" +
            bodyHtml + "\n</body>\n</html>\n";
 }
 
 std::string rootPage()
 {
-    return page("Kelvra记忆官网", "<h1>Kelvra记忆官网</h1>\n"
-                                  "<p>在线记忆对战平台：两位选手在随机数字、快速扑克、随机词汇等记忆项目中一对一比拼。</p>\n"
-                                  "<ul><li><a href=\"/news\">平台新闻</a></li>"
-                                  "<li><a href=\"/center/public/register\">注册新账号</a></li></ul>");
+    return page("Kelvra记忆官网",
+                "<h1>Kelvra记忆官网</h1>\n"
+                "<p>在线记忆对战平台：两位选手在随机数字、快速扑克、随机词汇等记忆项目中一对一比拼。</p>\n"
+                "<ul><li><a href=\"/news\">平台新闻</a></li>"
+                "<li><a href=\"/center/public/register\">注册新账号</a></li></ul>");
 }
 
 std::string newsPage(const std::vector<NewsItem>& items)

@@ -1,0 +1,166 @@
+#include "platform_api.h"
+
+#include "data_cipher.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include <sqlite3.h>
+
+namespace {
+
+class LoginTest : public ServerTest
+{
+protected:
+    void SetUp() override { startServer(); }
+};
+
+TEST_F(LoginTest, AcceptedLoginSetsAnHttpOnlySessionCookie)
+{
+    PlatformApi api(m_server);
+    httplib::Headers headers;
+    const auto reply = api.loginRaw(
+        {{"user", "alice"}, {"password", kelvra::cipher::encipher("secret123", kContentKey)}, {"pt", "pcPro"}},
+        &headers);
+    EXPECT_EQ(reply.value("status", ""), "ok");
+    EXPECT_EQ(reply.value("message", ""), "登录成功");
+
+    const auto cookie = headers.find("Set-Cookie");
+    ASSERT_NE(cookie, headers.end());
+    EXPECT_TRUE(std::regex_search(cookie->second, std::regex("^KELVRA_SESSION=[0-9a-f]{32,};")));
+    EXPECT_NE(cookie->second.find("HttpOnly"), std::string::npos);
+    EXPECT_NE(cookie->second.find("Path=/"), std::string::npos);
+
+    // The cookie is what later requests are recognised by.
+    EXPECT_EQ(api.get("/NumPk/pk/op/90/qytype/1/page/1").value("status", ""), "ok");
+}
+
+TEST_F(LoginTest, RefusedLoginsGiveAMessageAndNoSession)
+{
+    const std::string good = kelvra::cipher::encipher("secret123", kContentKey);
+    const struct
+    {
+        const char* what;
+        httplib::Params form;
+    } cases[] = {
+        {"wrong password", {{"user", "alice"}, {"password", kelvra::cipher::encipher("secret124", kContentKey)}}},
+        {"unknown user", {{"user", "mallory"}, {"password", good}}},
+        {"password under another key", {{"user", "alice"}, {"password", kelvra::cipher::encipher("secret123", "x")}}},
+        {"password not enciphered", {{"user", "alice"}, {"password", "secret123"}}},
+        {"password not Base64 of whole blocks", {{"user", "alice"}, {"password", "QUJD"}}},
+        {"missing password", {{"user", "alice"}, {"pt", "pcPro"}}},
+        {"missing user", {{"password", good}, {"pt", "pcPro"}}},
+        {"empty form", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatformApi api(m_server);
+        httplib::Headers headers;
+        const auto reply = api.loginRaw(c.form, &headers);
+        EXPECT_EQ(api.lastStatus(), 200);
+        EXPECT_NE(reply.value("status", "ok"), "ok");
+        EXPECT_FALSE(reply.value("message", "").empty());
+        EXPECT_EQ(headers.count("Set-Cookie"), 0u);
+        EXPECT_EQ(api.get("/NumPk/pk/op/90/qytype/1/page/1").value("message", ""), "没有登录或登录已过期");
+    }
+}
+
+TEST_F(LoginTest, OversizedBodyIsRefusedWithAJsonError)
+{
+    PlatformApi api(m_server);
+    const auto reply = api.loginRaw({{"user", "alice"}, {"password", std::string(2 * 1024 * 1024, 'A')}});
+    EXPECT_EQ(api.lastStatus(), 413);
+    EXPECT_EQ(reply.value("status", ""), "error");
+    EXPECT_FALSE(reply.value("message", "").empty());
+    // The server is still there.
+    EXPECT_EQ(api.login("alice", "secret123").value("status", ""), "ok");
+}
+
+// The data cipher is plain AES-128-ECB: a password enciphered by the openssl command line
+// logs in like one from the client.
+TEST_F(LoginTest, PasswordEncipheredByTheOpensslCommandLineIsAccepted)
+{
+    const std::string keyHex = [] {
+        std::string hex;
+        char byte[3];
+        for (char c : kelvra::cipher::md5Hex(kContentKey).substr(0, 16)) {
+            std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned char>(c));
+            hex += byte;
+        }
+        return hex;
+    }();
+    const std::string command = "printf '%s' 'secret123' | openssl enc -aes-128-ecb -K " + keyHex + " -a -A";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string enciphered;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        enciphered += buffer;
+    ASSERT_EQ(pclose(pipe), 0);
+    while (!enciphered.empty() && (enciphered.back() == '\n' || enciphered.back() == '\r'))
+        enciphered.pop_back();
+    ASSERT_EQ(enciphered, kelvra::cipher::encipher("secret123", kContentKey));
+
+    PlatformApi api(m_server);
+    EXPECT_EQ(api.loginRaw({{"user", "alice"}, {"password", enciphered}, {"pt", "pcPro"}}).value("status", ""), "ok");
+}
+
+TEST_F(LoginTest, AddUserKeepsOnlySaltedHashesAndEnforcesTheRules)
+{
+    EXPECT_FALSE(m_server.addUser("alice", "another1")) << "duplicate name";
+    EXPECT_FALSE(m_server.addUser("dave", "short")) << "password too short";
+    EXPECT_FALSE(m_server.addUser("dave", QString(65, 'x'))) << "password too long";
+    EXPECT_FALSE(m_server.addUser(QString(33, 'n'), "secret123")) << "name too long";
+    EXPECT_FALSE(m_server.addUser(QStringLiteral("陪练"), "secret123")) << "reserved for the practice opponent";
+    ASSERT_TRUE(m_server.addUser("dave", "secret123"));
+    EXPECT_EQ(PlatformApi(m_server).login("dave", "secret123").value("status", ""), "ok");
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(m_server.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name, pw_salt, pw_hash, pw_iterations FROM users", -1, &st, nullptr),
+              SQLITE_OK);
+    int users = 0;
+    std::string firstSalt;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++users;
+        EXPECT_EQ(sqlite3_column_bytes(st, 1), 16);
+        EXPECT_EQ(sqlite3_column_bytes(st, 2), 32);
+        EXPECT_GE(sqlite3_column_int(st, 3), 50000);
+        const std::string salt(static_cast<const char*>(sqlite3_column_blob(st, 1)), 16);
+        EXPECT_NE(salt, firstSalt) << "every user gets their own salt";
+        if (firstSalt.empty())
+            firstSalt = salt;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(users, 4);
+
+    // Nowhere in the database files is a password in the clear.
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        std::ifstream file((m_server.databasePath() + suffix).toStdString(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_EQ(bytes.find("secret123"), std::string::npos);
+    }
+}
+
+TEST(DemoAccounts, DemoFlagCreatesBothAccounts)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--demo"}));
+    QString seen;
+    EXPECT_TRUE(waitFor([&] {
+        QCoreApplication::processEvents();
+        seen += server.output();
+        return seen.contains("demo accounts: demo / kelvra2026, demo2 / kelvra2026");
+    })) << seen.toStdString();
+    for (const char* user : {"demo", "demo2"})
+        EXPECT_EQ(PlatformApi(server).login(user, "kelvra2026").value("status", ""), "ok") << user;
+}
+
+} // namespace

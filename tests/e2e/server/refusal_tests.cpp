@@ -1,0 +1,119 @@
+#include "platform_api.h"
+
+#include <QUrl>
+
+#include "data_cipher.h"
+
+namespace {
+
+class RefusalTest : public ServerTest
+{
+protected:
+    void SetUp() override
+    {
+        startServer({"--memorise-ms", "1000", "--recall-ms", "2000"});
+        alice.login("alice", "secret123");
+        bob.login("bob", "secret123");
+        carol.login("carol", "secret123");
+    }
+
+    // Alice initiates and submits; the challenge is open.
+    std::string openChallenge()
+    {
+        const std::string content = alice.content(alice.get("/NumPk/pk/op/1"));
+        alice.get("/NumPk/pk/op/2");
+        return alice.submit(content).value("dzid", "");
+    }
+
+    static void expectRefused(const nlohmann::json& reply, const std::string& message = {})
+    {
+        EXPECT_NE(reply.value("status", "ok"), "ok") << reply.dump();
+        EXPECT_FALSE(reply.value("message", "").empty()) << reply.dump();
+        if (!message.empty()) {
+            EXPECT_EQ(reply.value("message", ""), message);
+        }
+    }
+
+    PlatformApi alice{m_server}, bob{m_server}, carol{m_server};
+};
+
+TEST_F(RefusalTest, EveryDuelRouteNeedsALogin)
+{
+    const std::string id = openChallenge();
+    PlatformApi stranger(m_server);
+    for (const std::string& path :
+         std::vector<std::string>{"/NumPk/pk/op/90/qytype/1/page/1", "/NumPk/pk/op/1", "/NumPk/pk/op/11/id/" + id,
+                                  "/NumPk/pk/op/2", "/All/pk/op/91/id/" + id, "/All/pk/op/92/qytype/0/page/1"}) {
+        SCOPED_TRACE(path);
+        expectRefused(stranger.get(path), "没有登录或登录已过期");
+        EXPECT_EQ(stranger.get(path).value("status", ""), "fail");
+    }
+    expectRefused(stranger.submit("1|2|3"), "没有登录或登录已过期");
+
+    // A made-up cookie is no better.
+    httplib::Client client(QUrl(m_server.baseUrl()).host().toStdString(), QUrl(m_server.baseUrl()).port());
+    auto forged = client.Get("/NumPk/pk/op/1", {{"Cookie", "KELVRA_SESSION=" + std::string(64, 'a')}});
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(nlohmann::json::parse(forged->body).value("message", ""), "没有登录或登录已过期");
+}
+
+TEST_F(RefusalTest, AcceptingIsRefusedForOwnTakenFinishedOrUnknownChallenges)
+{
+    const std::string id = openChallenge();
+    expectRefused(alice.get("/NumPk/pk/op/11/id/" + id)); // own challenge
+    ASSERT_EQ(bob.get("/NumPk/pk/op/11/id/" + id).value("status", ""), "ok");
+    expectRefused(carol.get("/NumPk/pk/op/11/id/" + id)); // taken by bob
+
+    ASSERT_EQ(bob.submit("").value("status", ""), "ok");
+    expectRefused(bob.get("/NumPk/pk/op/11/id/" + id)); // finished
+    expectRefused(carol.get("/NumPk/pk/op/11/id/" + id));
+
+    for (const std::string& bad :
+         std::vector<std::string>{"999999", "abc", "-1", "0", "12x", "99999999999999999999999"})
+        expectRefused(carol.get("/NumPk/pk/op/11/id/" + bad));
+
+    // A challenge still being played by its sender is not offered.
+    alice.get("/NumPk/pk/op/1");
+    const auto table = carol.get("/NumPk/pk/op/90/qytype/1/page/1");
+    EXPECT_EQ(table.value("count", ""), "0");
+}
+
+TEST_F(RefusalTest, RecallAndSubmitNeedAStartedChallengeAndCountOnce)
+{
+    expectRefused(bob.get("/NumPk/pk/op/2"));
+    expectRefused(bob.submit("1|2|3"));
+
+    const std::string content = alice.content(alice.get("/NumPk/pk/op/1"));
+    ASSERT_EQ(alice.get("/NumPk/pk/op/2").value("status", ""), "ok");
+    expectRefused(alice.post("/NumPk/pk/", {{"op", "3"}})); // no data
+    expectRefused(alice.post("/NumPk/pk/", {{"op", "3"}, {"data", "not enciphered"}}));
+    expectRefused(alice.post("/NumPk/pk/", {{"op", "7"}, {"data", "x"}}));
+    ASSERT_EQ(alice.submit(content).value("message", ""), "发起挑战成功");
+    expectRefused(alice.submit(content));       // second submission
+    expectRefused(alice.get("/NumPk/pk/op/2")); // recall again after submitting
+}
+
+TEST_F(RefusalTest, ResultRecordOnlyForFinishedChallenges)
+{
+    const std::string id = openChallenge();
+    expectRefused(bob.get("/All/pk/op/91/id/" + id)); // open
+    ASSERT_EQ(bob.get("/NumPk/pk/op/11/id/" + id).value("status", ""), "ok");
+    expectRefused(bob.get("/All/pk/op/91/id/" + id)); // accepted, not answered
+    expectRefused(bob.get("/All/pk/op/91/id/424242"));
+    expectRefused(bob.get("/All/pk/op/91/id/x1"));
+    bob.submit("");
+    EXPECT_EQ(bob.get("/All/pk/op/91/id/" + id).value("status", ""), "ok");
+}
+
+TEST_F(RefusalTest, BadPathsAndPagesGetJsonErrors)
+{
+    const auto unknown = alice.get("/NopePk/pk/op/1");
+    EXPECT_EQ(alice.lastStatus(), 404);
+    EXPECT_EQ(unknown.value("status", ""), "error");
+    alice.get("/no/such/page");
+    EXPECT_EQ(alice.lastStatus(), 404);
+    for (const std::string& page : std::vector<std::string>{"0", "x", "-2", ""})
+        expectRefused(alice.get("/NumPk/pk/op/90/qytype/1/page/" + page));
+}
+
+} // namespace
