@@ -295,8 +295,19 @@ QString ChallengeWindow::scoreText(const JsonEnvelope& a) const
            a.text(QStringLiteral("dzid"));
 }
 
-// A match request; raises HttpError when nothing came back.
-QString ChallengeWindow::get(const QString& path, bool background)
+QString ChallengeWindow::sendRecallRequest()
+{
+    return fetchText(recallPath(), m_traits.matchInBackground);
+}
+
+QString ChallengeWindow::postAnswer(const FormFields& fields)
+{
+    IdHTTP1->setReadTimeout(kRequestTimeoutMs);
+    IdHTTP1->setConnectTimeout(kRequestTimeoutMs);
+    return IdHTTP1->postText(TMyFun::serverUrl(QStringLiteral("/%1/pk/").arg(m_traits.path)), fields);
+}
+
+QString ChallengeWindow::fetchText(const QString& path, bool background)
 {
     const QString url = TMyFun::serverUrl(path);
     if (background) {
@@ -382,13 +393,16 @@ void ChallengeWindow::ButtonStartClick()
     } else if (pktyp == kAccept && accPkId > 0) {
         path = acceptPath(accPkId);
         pktyp = kInitiate;
+    } else {
+        // No valid id to accept: fail this once, and let the next press initiate.
+        pktyp = kInitiate;
     }
 
     QString body;
     try {
         if (path.isEmpty())
             throw HttpError("no request");
-        body = get(path, m_traits.matchInBackground);
+        body = fetchText(path, m_traits.matchInBackground);
     } catch (const std::exception&) {
         if (isClosing)
             return;
@@ -467,7 +481,7 @@ void ChallengeWindow::Button_okClick()
 
     QString body;
     try {
-        body = get(recallPath(), m_traits.matchInBackground);
+        body = sendRecallRequest();
     } catch (const std::exception&) {
         if (isClosing)
             return;
@@ -513,10 +527,7 @@ void ChallengeWindow::Button_subitClick()
 
     QString body;
     try {
-        IdHTTP1->setReadTimeout(kRequestTimeoutMs);
-        IdHTTP1->setConnectTimeout(kRequestTimeoutMs);
-        body = IdHTTP1->postText(TMyFun::serverUrl(QStringLiteral("/%1/pk/").arg(m_traits.path)),
-                                 submitFields(payload));
+        body = postAnswer(submitFields(payload));
     } catch (const std::exception&) {
         // The answer stays and "提交验证" stays enabled: the player can send it again.
         TMyFun::ShowMessage(kConnectionError);
@@ -572,7 +583,7 @@ void ChallengeWindow::Button1RefreshClick()
             body = TMyFun::getIdhttp(TMyFun::serverUrl(path), waitAbort);
         } else {
             try {
-                body = get(path, false);
+                body = fetchText(path, false);
             } catch (const HttpError&) {
                 body.clear();
             }
@@ -672,13 +683,15 @@ void ChallengeWindow::acceptChallenge(const QString& idText)
 {
     if (!TMyFun::AskQuestion(QStringLiteral("真的要接受挑战吗？")))
         return;
-    pktyp = kAccept;
+    // The id is checked before the mode changes: a bad id must not leave the window in accept
+    // mode (every later start would fail, or accept an earlier challenge again).
     bool ok = false;
     const qlonglong id = idText.trimmed().toLongLong(&ok);
-    if (!ok) {
-        TMyFun::ShowMessage(QStringLiteral("'%1' 不是有效的整数").arg(idText));
+    if (!ok || id <= 0) {
+        TMyFun::ShowMessage(QStringLiteral("'%1' 不是有效的对战ID").arg(idText));
         return;
     }
+    pktyp = kAccept;
     accPkId = id;
     ButtonStartClick();
 }

@@ -78,10 +78,12 @@ public:
     QLabel* LabelPageCur = nullptr;
 
 public slots:
-    void ButtonStartClick();
-    void Timer1Timer();
-    void Button_okClick();
-    void Button_subitClick();
+    // The match handlers are virtual for disciplines whose flow differs in more than the
+    // hooks below (own clocks, counting up); most windows keep them.
+    virtual void ButtonStartClick();
+    virtual void Timer1Timer();
+    virtual void Button_okClick();
+    virtual void Button_subitClick();
     void Button1RefreshClick();
     void ButtonPageDownClick();
     void ButtonPageUpClick();
@@ -132,9 +134,17 @@ protected:
     virtual QString initiatePath() const;
     virtual QString acceptPath(int64_t id) const;
     virtual QString recallPath() const;
+    // Sends the start-recall request and returns the answer body (raises on failure); the
+    // default GETs recallPath().
+    virtual QString sendRecallRequest();
     virtual FormFields submitFields(const QString& payload) const;
     // The score box text of the sender's submission (raises JsonError on a missing member).
     virtual QString scoreText(const JsonEnvelope& answer) const;
+
+    // Requests on the window client (or the background fetch); raise HttpError when nothing
+    // came back.
+    QString fetchText(const QString& path, bool background);
+    QString postAnswer(const FormFields& fields);
 
     void enterPhase(Phase phase);
     void resizeEvent(QResizeEvent* event) override;
@@ -145,7 +155,6 @@ private:
     void buildTable();
     void placeTable();
     void acceptChallenge(const QString& idText);
-    QString get(const QString& path, bool background);
     void addTableRow(const nlohmann::json& record);
 
     ChallengeTraits m_traits;

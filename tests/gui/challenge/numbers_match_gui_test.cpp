@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -70,6 +71,7 @@ private slots:
     void senderPlaysWholeMatch();
     void acceptFromTableOpensResult();
     void failuresLeaveAWayForward();
+    void badRowIdKeepsInitiateMode();
     void fontButtonsStopAtLimits();
 
 private:
@@ -261,6 +263,12 @@ void NumbersMatchTest::failuresLeaveAWayForward()
     QVERIFY(server.start({QStringLiteral("--memorise-ms"), QStringLiteral("1000")}));
     QVERIFY(server.addUser(QStringLiteral("carol"), QStringLiteral("carol-pass")));
     const QString previousBase = ClientSettings::current().serverBase;
+    // Cookies do not tell ports apart: carol's session replaces alice's on 127.0.0.1, so alice
+    // logs in again afterwards, whatever happens here.
+    const auto restore = qScopeGuard([&] {
+        ClientSettings::current().serverBase = previousBase;
+        login(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass"));
+    });
     ClientSettings::current().serverBase = server.baseUrl();
     QVERIFY(login(nullptr, QStringLiteral("carol"), QStringLiteral("carol-pass")));
 
@@ -288,8 +296,27 @@ void NumbersMatchTest::failuresLeaveAWayForward()
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("没有登录或连接错误！")});
     QVERIFY(idle.ButtonStart->isEnabled());
     QCOMPARE(idle.phase(), Phase::Idle);
+}
 
-    ClientSettings::current().serverBase = previousBase;
+void NumbersMatchTest::badRowIdKeepsInitiateMode()
+{
+    DialogRecorder dialogs;
+    dialogs.setAnswer(true);
+    TForm_CPTnumberMemory w;
+    w.Timer_show->stop();
+    w.ListView1->setRowCount(1);
+    w.ListView1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("12x")));
+    w.ListView1->selectRow(0);
+    w.ListView1DblClick();
+    QCOMPARE(dialogs.texts(), (QStringList{QStringLiteral("真的要接受挑战吗？"), QStringLiteral("'12x' 不是有效的对战ID")}));
+    QCOMPARE(w.pktyp, QStringLiteral("发起挑战"));
+    QCOMPARE(w.phase(), Phase::Idle);
+
+    // The next press initiates a fresh challenge.
+    dialogs.clear();
+    w.ButtonStart->click();
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(w.phase(), Phase::Memorising);
 }
 
 void NumbersMatchTest::fontButtonsStopAtLimits()
