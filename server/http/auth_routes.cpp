@@ -44,7 +44,9 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
             return;
         }
         const std::string token = password_hash::randomHex(32);
-        ctx.db.createSession(token, *userId, pt, clock::nowMs());
+        const std::int64_t now = clock::nowMs();
+        ctx.db.deleteSessionsIdleSince(now - kSessionIdleMs);
+        ctx.db.createSession(token, *userId, pt, now);
         res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
         sendJson(res, {{"status", "ok"}, {"message", "登录成功"}});
     });

@@ -8,13 +8,6 @@
 #include <httplib.h>
 
 namespace kelvra::server {
-namespace {
-
-// A login stays valid while it is used at least once a day.
-constexpr std::int64_t kSessionIdleMs = 24LL * 3600 * 1000;
-
-} // namespace
-
 void sendJson(httplib::Response& res, const nlohmann::json& body, int status)
 {
     res.status = status;

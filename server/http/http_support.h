@@ -19,6 +19,8 @@ class Database;
 
 inline constexpr const char* kSessionCookie = "KELVRA_SESSION";
 inline constexpr const char* kNotLoggedIn = "没有登录或登录已过期";
+// A login stays valid while it is used at least once a day.
+inline constexpr std::int64_t kSessionIdleMs = 24LL * 3600 * 1000;
 // Largest request body accepted, and the largest form field the web pages take.
 inline constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
 

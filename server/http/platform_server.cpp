@@ -38,6 +38,10 @@ PlatformServer::PlatformServer(const ServerSettings& settings)
 {
     httplib::Server& http = *m_http;
     http.set_payload_max_length(kMaxBodyBytes);
+    // Every window of the desktop client has its own connection; idle keep-alive
+    // connections hold a worker each, so keep plenty of workers and release idle ones soon.
+    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http.set_keep_alive_timeout(2);
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             sendJson(res, refusal(statusMessage(res.status), "error"), res.status);
