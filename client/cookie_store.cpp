@@ -72,7 +72,8 @@ CURLSH* CookieStore::share() const
 
 std::shared_ptr<void> cookieShareKeepAlive(const CookieStore& store)
 {
-    return store.m_impl->share;
+    const std::shared_ptr<Share>& share = store.m_impl->share;
+    return std::shared_ptr<void>(share, share->handle); // owns the Share, points at the handle
 }
 
 TDM1::TDM1()

@@ -7,6 +7,6 @@ void ensureCurlGlobalInit();
 
 class CookieStore;
 
-// Keeps a cookie share alive while an easy handle still uses it: a detached background
-// fetch may outlive the data module that created the store.
+// The store's share handle (get()), kept alive while an easy handle still uses it: a detached
+// background fetch may outlive the data module that created the store.
 std::shared_ptr<void> cookieShareKeepAlive(const CookieStore& store);

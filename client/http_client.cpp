@@ -130,8 +130,9 @@ QByteArray HttpClient::perform(const QString& url, const QByteArray* postBody)
     addHeader(headers, "Expect:");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
-    if (m_store) {
-        curl_easy_setopt(h, CURLOPT_SHARE, m_store->share());
+    if (m_shareKeepAlive) {
+        // Through the kept reference: the store itself may be gone by the time a worker runs.
+        curl_easy_setopt(h, CURLOPT_SHARE, m_shareKeepAlive.get());
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, ""); // the engine must be on to send shared cookies
     }
     if (postBody) {
