@@ -6,7 +6,7 @@
 
 namespace kelvra::server {
 
-std::string Discipline::wireContent(const std::string& content, const CipherKeys& keys) const
+nlohmann::json Discipline::wireContent(const std::string& content, const CipherKeys& keys) const
 {
     return cipher::encipher(content, keys.content);
 }

@@ -49,8 +49,9 @@ public:
     virtual std::string displayName() const = 0; // "快速数字", the record's "type"
 
     virtual GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const = 0;
-    // The "data" member of op 1 and op 11. Enciphered with the content key unless overridden.
-    virtual std::string wireContent(const std::string& content, const CipherKeys& keys) const;
+    // The "data" member of op 1 and op 11: by default the content text enciphered with the
+    // content key; disciplines that send plain JSON return an object instead.
+    virtual nlohmann::json wireContent(const std::string& content, const CipherKeys& keys) const;
     // The answer text from the "data" field of op 3; throws when it cannot be read.
     virtual std::string readAnswer(const std::string& data, const CipherKeys& keys) const;
     virtual Score score(const std::string& content, const std::string& answer) const = 0;
@@ -60,6 +61,11 @@ public:
     // Discipline-specific members beside the common ones.
     virtual void addRecallMembers(nlohmann::json& /*reply*/, const ChallengeRecord& /*challenge*/) const {}
     virtual void addRecordMembers(nlohmann::json& /*data*/, const ChallengeRecord& /*challenge*/) const {}
+    // Members of the reply to the sender's op 3 beyond the score ("okanswer", "jytime" ...).
+    virtual void addSenderSubmitMembers(nlohmann::json& /*reply*/, const ChallengeRecord& /*challenge*/,
+                                        const AnswerRecord& /*answer*/) const
+    {
+    }
 };
 
 // "85.50%": right / total as a percentage with two decimals.

@@ -1,5 +1,6 @@
 #include "discipline_registry.h"
 
+#include "binary_discipline.h"
 #include "numbers_discipline.h"
 
 namespace kelvra::server {
@@ -8,6 +9,7 @@ DisciplineRegistry DisciplineRegistry::standard()
 {
     DisciplineRegistry registry;
     registry.add(std::make_unique<NumbersDiscipline>());
+    registry.add(std::make_unique<BinaryDiscipline>());
     return registry;
 }
 

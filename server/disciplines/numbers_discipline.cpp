@@ -24,7 +24,7 @@ std::vector<std::string> NumbersDiscipline::splitItems(const std::string& text)
 GeneratedContent NumbersDiscipline::generate(const ContentOptions& options, std::mt19937_64& rng) const
 {
     const std::string digits = alphabet();
-    const int count = options.count > 0 ? std::min(options.count, 4000) : kDefaultCount;
+    const int count = options.count > 0 ? std::min(options.count, kMaxCount) : defaultCount();
     std::uniform_int_distribution<size_t> pick(0, digits.size() - 1);
     GeneratedContent generated;
     generated.num = count;
@@ -63,7 +63,7 @@ Score NumbersDiscipline::scoreRows(const std::vector<std::string>& content, cons
 
 Score NumbersDiscipline::score(const std::string& content, const std::string& answer) const
 {
-    return scoreRows(splitItems(content), splitItems(answer), kRowLength);
+    return scoreRows(splitItems(content), splitItems(answer), rowLength());
 }
 
 std::string NumbersDiscipline::practiceAnswer(const std::string& content, double accuracy, std::mt19937_64& rng) const

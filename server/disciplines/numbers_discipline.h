@@ -22,6 +22,7 @@ public:
 
     static constexpr int kDefaultCount = 200;
     static constexpr int kRowLength = 40;
+    static constexpr int kMaxCount = 4000;
 
     // Items of a "|"-joined text, each with surrounding blanks removed.
     static std::vector<std::string> splitItems(const std::string& text);
@@ -29,8 +30,10 @@ public:
                            int rowLength);
 
 protected:
-    // The alphabet digits are drawn from; binary digits reuse the rules with "01".
+    // What binary digits change: the alphabet, the usual amount and the row length.
     virtual std::string alphabet() const { return "0123456789"; }
+    virtual int defaultCount() const { return kDefaultCount; }
+    virtual int rowLength() const { return kRowLength; }
 };
 
 } // namespace kelvra::server

@@ -117,13 +117,16 @@ void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Respo
         sendJson(res, {{"status", "ok"}, {"message", "应战完成"}, {"dzid", dzid}});
         return;
     }
-    sendJson(res, {{"message", "发起挑战成功"},
-                   {"status", "ok"},
-                   {"pkcore", std::to_string(submitted.score.score)},
-                   {"rightnum", std::to_string(submitted.score.rightnum)},
-                   {"rate", submitted.score.rate},
-                   {"answertime", std::to_string(submitted.answertime)},
-                   {"dzid", dzid}});
+    json reply = {{"message", "发起挑战成功"},
+                  {"status", "ok"},
+                  {"pkcore", std::to_string(submitted.score.score)},
+                  {"rightnum", std::to_string(submitted.score.rightnum)},
+                  {"rate", submitted.score.rate},
+                  {"answertime", std::to_string(submitted.answertime)},
+                  {"dzid", dzid}};
+    if (const auto stored = ctx.db.findAnswer(submitted.challenge.id, roles::sender))
+        discipline.addSenderSubmitMembers(reply, submitted.challenge, *stored);
+    sendJson(res, reply);
 }
 
 } // namespace

@@ -174,4 +174,26 @@ TEST_F(DuelTest, EqualAnswersDrawAndTheListingPagesNewestFirst)
     EXPECT_EQ(data.value("won", ""), expected);
 }
 
+TEST_F(DuelTest, EachDisciplineKeepsItsOwnChallenges)
+{
+    PlatformApi alice(m_server), bob(m_server);
+    alice.login("alice", "secret123");
+    bob.login("bob", "secret123");
+
+    const std::string content = alice.content(alice.get("/BinaryPk/pk/op/1"));
+    EXPECT_EQ(splitItems(content).size(), 600u);
+    alice.get("/BinaryPk/pk/op/2");
+    // Op 3 of another discipline does not reach the binary challenge.
+    EXPECT_NE(alice.submit(content, "NumPk").value("status", "ok"), "ok");
+    const auto sent = alice.submit(content, "BinaryPk");
+    ASSERT_EQ(sent.value("message", ""), "发起挑战成功");
+    EXPECT_EQ(sent.value("pkcore", ""), "600");
+    const std::string id = sent.value("dzid", "");
+
+    EXPECT_EQ(bob.get("/NumPk/pk/op/90/qytype/1/page/1").value("count", ""), "0");
+    EXPECT_EQ(bob.get("/BinaryPk/pk/op/90/qytype/1/page/1").value("count", ""), "1");
+    EXPECT_NE(bob.get("/NumPk/pk/op/11/id/" + id).value("status", "ok"), "ok");
+    EXPECT_EQ(bob.content(bob.get("/BinaryPk/pk/op/11/id/" + id)), content);
+}
+
 } // namespace

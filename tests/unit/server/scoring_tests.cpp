@@ -1,3 +1,4 @@
+#include "disciplines/binary_discipline.h"
 #include "disciplines/numbers_discipline.h"
 #include "match/match_service.h"
 
@@ -73,6 +74,22 @@ TEST(NumbersScoring, PartialLastRowScoresPerCorrectDigit)
     EXPECT_EQ(numbers.score(c, with(c, {{41, wrong(c, 41)}, {49, " "}})).score, 48);
     // One mistake in the whole row still halves it.
     EXPECT_EQ(numbers.score(c, with(c, {{0, wrong(c, 0)}, {45, wrong(c, 45)}})).score, 20 + 9);
+}
+
+TEST(BinaryScoring, RowsOfThirtyOverSixHundredDigits)
+{
+    const BinaryDiscipline binary;
+    std::mt19937_64 rng(3);
+    const std::string c = binary.generate({}, rng).content;
+    const auto items = NumbersDiscipline::splitItems(c);
+    ASSERT_EQ(items.size(), 600u);
+    for (const auto& d : items)
+        EXPECT_TRUE(d == "0" || d == "1");
+    auto flip = [&](int i) { return items[i] == "0" ? "1" : "0"; };
+    EXPECT_EQ(binary.score(c, c).score, 600);
+    EXPECT_EQ(binary.score(c, with(c, {{29, flip(29)}})).score, 585);
+    EXPECT_EQ(binary.score(c, with(c, {{29, flip(29)}, {30, flip(30)}})).score, 570);
+    EXPECT_EQ(binary.score(c, with(c, {{0, flip(0)}, {29, " "}})).score, 570);
 }
 
 TEST(NumbersContent, GeneratesDigitsAndPracticeAnswersOfTheSameShape)
