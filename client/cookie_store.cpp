@@ -58,10 +58,7 @@ struct CookieStore::Impl
     std::shared_ptr<Share> share = std::make_shared<Share>();
 };
 
-CookieStore::CookieStore()
-    : m_impl(std::make_unique<Impl>())
-{
-}
+CookieStore::CookieStore() : m_impl(std::make_unique<Impl>()) {}
 
 CookieStore::~CookieStore() = default;
 

@@ -36,9 +36,7 @@ QByteArray encodeForm(const FormFields& fields)
     return body;
 }
 
-HttpClient::HttpClient(Kind kind, CookieStore* store)
-    : m_kind(kind)
-    , m_store(nullptr)
+HttpClient::HttpClient(Kind kind, CookieStore* store) : m_kind(kind), m_store(nullptr)
 {
     ensureCurlGlobalInit();
     if (kind == Kind::Download)

@@ -100,7 +100,7 @@ TEST(BackgroundFetch, AbandonedWorkerOutlivesTheDataModule)
         CancelFlag flag;
         QTimer::singleShot(100, [&flag] { flag.raise(); });
         EXPECT_EQ(TMyFun::getIdhttp(qurl(listener, "/hang"), flag), QString());
-    } // the store goes while the worker's request still uses its cookie share
+    }                // the store goes while the worker's request still uses its cookie share
     listener.stop(); // now the worker's request fails and it cleans up alone
     // A new data module and fetch work as before.
     RawHttpListener again([](const auto&) { return RawHttpListener::response("fine"); });

@@ -63,8 +63,7 @@ std::string RawHttpListener::Request::header(const std::string& name) const
     return {};
 }
 
-RawHttpListener::RawHttpListener(Responder responder)
-    : m_responder(std::move(responder))
+RawHttpListener::RawHttpListener(Responder responder) : m_responder(std::move(responder))
 {
     m_listenFd = bindLoopback(m_port);
     if (::listen(m_listenFd, 16) != 0)
@@ -109,8 +108,8 @@ void RawHttpListener::stop()
 std::string RawHttpListener::response(const std::string& body, const std::string& status,
                                       const std::vector<std::string>& headers)
 {
-    std::string out = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-                      "\r\nConnection: close\r\n";
+    std::string out =
+        "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n";
     for (const auto& h : headers)
         out += h + "\r\n";
     return out + "\r\n" + body;

@@ -19,7 +19,7 @@ public:
         std::string body;
         std::string method() const { return head.substr(0, head.find(' ')); }
         std::string target() const;
-        bool hasLine(const std::string& line) const; // exact header line, e.g. "User-Agent: x"
+        bool hasLine(const std::string& line) const;       // exact header line, e.g. "User-Agent: x"
         std::string header(const std::string& name) const; // value of the first header of that name
     };
     using Responder = std::function<std::string(const Request&)>;

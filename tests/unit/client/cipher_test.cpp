@@ -63,7 +63,9 @@ TEST(DataCipher, DecipherToleratesLineBreaksAndDropsBom)
     wire.insert(8, QStringLiteral("\r\n "));
     EXPECT_EQ(TMyFun::decryptforMd5FormBase64(wire, contentKey), plain);
 
-    const QString withBom = QString::fromStdString(kelvra::cipher::encipher("\xEF\xBB\xBF" "abc", contentKey.toStdString()));
+    const QString withBom = QString::fromStdString(kelvra::cipher::encipher("\xEF\xBB\xBF"
+                                                                            "abc",
+                                                                            contentKey.toStdString()));
     EXPECT_EQ(TMyFun::decryptforMd5FormBase64(withBom, contentKey), QStringLiteral("abc"));
 }
 
@@ -91,8 +93,11 @@ TEST(DataCipher, WrongKeyDoesNotGiveThePlainText)
 
 TEST(PasswordScrambler, RoundTripAndForm)
 {
-    const QString samples[] = {QString(), QStringLiteral("a"), QStringLiteral("secret123"),
-                               QStringLiteral("密码Pa55 word!"), QStringLiteral("0123456789abcdefXYZ"),
+    const QString samples[] = {QString(),
+                               QStringLiteral("a"),
+                               QStringLiteral("secret123"),
+                               QStringLiteral("密码Pa55 word!"),
+                               QStringLiteral("0123456789abcdefXYZ"),
                                QString::fromUtf16(u"\U0001F600\uFFFF\u0000x", 5)};
     static const QRegularExpression upperHex(QStringLiteral("^[0-9A-F]*$"));
     for (const QString& s : samples) {
@@ -137,7 +142,8 @@ TEST(ServerAddresses, BaseFromSettingsPlusPath)
     s.serverBase = QStringLiteral("http://10.0.0.5:8080");
     s.webBase = QStringLiteral("https://www.example.org/");
     ClientSettings::current() = s;
-    EXPECT_EQ(TMyFun::serverUrl(QStringLiteral("/NumPk/pk/op/1")), QStringLiteral("http://10.0.0.5:8080/NumPk/pk/op/1"));
+    EXPECT_EQ(TMyFun::serverUrl(QStringLiteral("/NumPk/pk/op/1")),
+              QStringLiteral("http://10.0.0.5:8080/NumPk/pk/op/1"));
     EXPECT_EQ(TMyFun::webUrl(QStringLiteral("/center/public/register")),
               QStringLiteral("https://www.example.org/center/public/register"));
     ClientSettings::current() = saved;

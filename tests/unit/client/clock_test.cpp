@@ -61,9 +61,8 @@ TEST(ClockText, FailedClockNeverExpires)
 TEST(ClockText, SecondsToTimeOfDay)
 {
     const std::pair<int32_t, const char*> cases[] = {
-        {0, "00:00:00"},     {300, "00:05:00"},   {3661, "01:01:01"},     {59, "00:00:59"},
-        {86399, "23:59:59"}, {86400, "00:00:00"}, {90000, "01:00:00"},    {300000 / 1000, "00:05:00"},
-        {-1, "23:59:59"},
+        {0, "00:00:00"},     {300, "00:05:00"},   {3661, "01:01:01"},          {59, "00:00:59"}, {86399, "23:59:59"},
+        {86400, "00:00:00"}, {90000, "01:00:00"}, {300000 / 1000, "00:05:00"}, {-1, "23:59:59"},
     };
     for (const auto& [sec, text] : cases)
         EXPECT_EQ(TMyFun::timeSecToStr(sec), QString::fromLatin1(text)) << sec;
@@ -72,7 +71,9 @@ TEST(ClockText, SecondsToTimeOfDay)
 TEST(RoundEx, HalfUpTowardZeroForNegatives)
 {
     const std::pair<double, int64_t> cases[] = {
-        {2.5, 3}, {2.49, 2}, {0.5, 1}, {0.0, 0}, {-0.5, 0}, {-2.5, -2}, {-2.7, -2}, {7.0, 7}, {1e12 + 0.5, 1000000000001},
+        {2.5, 3},   {2.49, 2}, {0.5, 1},
+        {0.0, 0},   {-0.5, 0}, {-2.5, -2},
+        {-2.7, -2}, {7.0, 7},  {1e12 + 0.5, 1000000000001},
     };
     for (const auto& [value, rounded] : cases)
         EXPECT_EQ(TMyFun::RoundEx(value), rounded) << value;
@@ -89,10 +90,8 @@ TEST(UnixDate, WallClockOfUtcPlus8WhateverTheZone)
         QDate date;
         QTime time;
     } cases[] = {
-        {0, QDate(1970, 1, 1), QTime(8, 0, 0)},
-        {57599, QDate(1970, 1, 1), QTime(23, 59, 59)},
-        {57600, QDate(1970, 1, 2), QTime(0, 0, 0)},
-        {1700000000, QDate(2023, 11, 15), QTime(6, 13, 20)},
+        {0, QDate(1970, 1, 1), QTime(8, 0, 0)},      {57599, QDate(1970, 1, 1), QTime(23, 59, 59)},
+        {57600, QDate(1970, 1, 2), QTime(0, 0, 0)},  {1700000000, QDate(2023, 11, 15), QTime(6, 13, 20)},
         {-28800, QDate(1970, 1, 1), QTime(0, 0, 0)},
     };
     for (const auto& c : cases) {

@@ -46,8 +46,8 @@ TEST(DialogForwarding, EachBoxReachesTheService)
     dialogs.answer = false;
     EXPECT_FALSE(TMyFun::AskQuestion(QStringLiteral("真的要接受挑战吗？")));
     TMyFun::StandardMessage(QStringLiteral("raw"));
-    EXPECT_EQ(dialogs.shown, (QStringList{"notify:没有登录或连接错误！", "inform:已到最后一页!", "ask:真的要接受挑战吗？",
-                                          "ask:真的要接受挑战吗？", "standard:raw"}));
+    EXPECT_EQ(dialogs.shown, (QStringList{"notify:没有登录或连接错误！", "inform:已到最后一页!",
+                                          "ask:真的要接受挑战吗？", "ask:真的要接受挑战吗？", "standard:raw"}));
 }
 
 TEST(DialogForwarding, SecondNotificationWhileOneIsOpenIsDropped)

@@ -98,8 +98,8 @@ TEST(ZipToFile, ExtractsKeepingRelativePaths)
     touch(dir.filePath(QStringLiteral("placeholder")));
     TMyFun::ZipToFile(zipPath, target);
 
-    EXPECT_EQ(filesBelow(target), (QStringList{"52PokerCPT/blank.jpg", "52PokerCPT/s1.jpg", "52PokerCPT/sub/红桃.txt",
-                                               "top.txt"}));
+    EXPECT_EQ(filesBelow(target),
+              (QStringList{"52PokerCPT/blank.jpg", "52PokerCPT/s1.jpg", "52PokerCPT/sub/红桃.txt", "top.txt"}));
     QFile ace(target + QStringLiteral("/52PokerCPT/s1.jpg"));
     ASSERT_TRUE(ace.open(QIODevice::ReadOnly));
     EXPECT_EQ(ace.readAll(), QByteArray("spade ace"));

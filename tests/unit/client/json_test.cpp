@@ -14,16 +14,11 @@ const QString answer = QStringLiteral(
 TEST(JsonAccess, MembersAsText)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"status", "ok"},
-        {"message", "发起挑战成功"},
-        {"pktime", "300000"},
-        {"rate", "0.85"},
-        {"whole", "300000"},
-        {"dzid", "9007199254740993"},
-        {"neg", "-12"},
-        {"s", "x\"y"},
-        {"flag", "true"},
-        {"none", ""},
+        {"status", "ok"},     {"message", "发起挑战成功"},
+        {"pktime", "300000"}, {"rate", "0.85"},
+        {"whole", "300000"},  {"dzid", "9007199254740993"},
+        {"neg", "-12"},       {"s", "x\"y"},
+        {"flag", "true"},     {"none", ""},
     };
     for (const auto& [name, text] : cases)
         EXPECT_EQ(TMyFun::JsonGetValue(answer, QString::fromUtf8(name), true), QString::fromUtf8(text)) << name;
@@ -34,8 +29,9 @@ TEST(JsonAccess, MembersAsJson)
     EXPECT_EQ(TMyFun::JsonGetValue(answer, QStringLiteral("s"), false), QStringLiteral(R"("x\"y")"));
     EXPECT_EQ(TMyFun::JsonGetValue(answer, QStringLiteral("message"), false), QStringLiteral("\"发起挑战成功\""));
     const QString data = TMyFun::JsonGetValue(answer, QStringLiteral("data"), false);
-    EXPECT_EQ(TMyFun::JsonGetValueByObject(nlohmann::json::parse(data.toStdString()).at(0), QStringLiteral("senduser"), true),
-              QStringLiteral("张三"));
+    EXPECT_EQ(
+        TMyFun::JsonGetValueByObject(nlohmann::json::parse(data.toStdString()).at(0), QStringLiteral("senduser"), true),
+        QStringLiteral("张三"));
     EXPECT_EQ(TMyFun::JsonGetValue(answer, QStringLiteral("obj"), true), QStringLiteral(R"({"a":"b"})"));
 }
 
