@@ -1,0 +1,185 @@
+// Start-up gate and main window: the login decides whether the program goes on, the tabs are
+// pictures, and each tab's window is created once, on its first showing, filling the tab.
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "dialog_recorder.h"
+#include "form_login.h"
+#include "login_state.h"
+#include "main_form.h"
+#include "main_skin_res.h"
+#include "memory_credential_store.h"
+#include "picture_tab_bar.h"
+#include "server_access.h"
+#include "server_process.h"
+
+namespace {
+const QString kUser = QStringLiteral("bob");
+const QString kPassword = QStringLiteral("kelvra-pass");
+
+// Runs body inside the login window's modal loop, once it is shown.
+void whenLoginShows(std::function<void(TFormLogin*)> body)
+{
+    QTimer::singleShot(0, [body] {
+        QTRY_VERIFY(qobject_cast<TFormLogin*>(QApplication::activeModalWidget()));
+        body(qobject_cast<TFormLogin*>(QApplication::activeModalWidget()));
+    });
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void closingTheLoginWindowEndsTheProgram();
+    void rejectedLoginKeepsTheWindowThenAcceptedShowsMainWindow();
+    void tabWindowIsCreatedOnceAndFillsItsTab();
+    void tabsArePictures();
+
+private:
+    std::unique_ptr<TMainForm> makeForm();
+
+    ServerProcess m_server;
+    std::unique_ptr<TDM1> m_dm;
+    QTemporaryDir m_dir;
+    MemoryCredentialStore m_store;
+};
+
+void TestMainWindow::initTestCase()
+{
+    m_dm = std::make_unique<TDM1>();
+    QVERIFY(m_server.start());
+    QVERIFY(m_server.addUser(kUser, kPassword));
+    ClientSettings::current().serverBase = m_server.baseUrl();
+}
+
+std::unique_ptr<TMainForm> TestMainWindow::makeForm()
+{
+    auto form = std::make_unique<TMainForm>();
+    form->setLoginForm(std::make_unique<TFormLogin>(&m_store, m_dir.filePath(QStringLiteral("login.ini"))));
+    return form;
+}
+
+void TestMainWindow::closingTheLoginWindowEndsTheProgram()
+{
+    auto form = makeForm();
+    int created = 0;
+    for (int page = 1; page <= 10; ++page)
+        form->tabs().add(page, [&created] {
+            ++created;
+            return new QWidget;
+        });
+    loginOk = true; // left over from anything before: the gate resets it
+    whenLoginShows([](TFormLogin* login) { login->close(); });
+    QVERIFY(!form->FormCreate());
+    QVERIFY(!loginOk);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(created, 0);
+}
+
+void TestMainWindow::rejectedLoginKeepsTheWindowThenAcceptedShowsMainWindow()
+{
+    auto form = makeForm();
+    DialogRecorder dialogs;
+    bool stayedOpen = false;
+    whenLoginShows([&](TFormLogin* login) {
+        login->edt1->setText(kUser);
+        login->edt2->setText(QStringLiteral("not-the-password"));
+        login->btn4->click();
+        stayedOpen = login->isVisible() && !loginOk;
+        login->edt2->setText(kPassword);
+        login->btn4->click();
+    });
+    QVERIFY(form->FormCreate());
+    QVERIFY(stayedOpen);
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("用户名或密码错误")});
+    QCOMPARE(loginUser, kUser);
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->windowTitle(), QStringLiteral("----Kelvra在线对战平台----"));
+    QCOMPARE(form->mlsknpgcntrl1->currentIndex(), 0);
+    const QStringList captions{"Kelvra官网", "随机数字", "快速扑克", "随机词汇", "虚拟历史", "人名头像",
+                               "二进制数字", "具象图形", "抽象图形", "听记数字", "对战记录", "成绩排行"};
+    QCOMPARE(form->mlsknpgcntrl1->count(), captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        QCOMPARE(form->mlsknpgcntrl1->tabText(i), captions[i]);
+    QCOMPARE(form->statusLabel->text(), QStringLiteral(" Kelvra在线对战平台1.0"));
+    QVERIFY(form->width() >= 1068 && form->height() >= 739);
+}
+
+void TestMainWindow::tabWindowIsCreatedOnceAndFillsItsTab()
+{
+    auto form = makeForm();
+    int created = 0;
+    QPointer<QWidget> window;
+    form->tabs().add(3, [&] {
+        ++created;
+        auto* w = new QWidget; // no owner, a top-level window until embedded
+        w->setWindowTitle(QStringLiteral("随机词汇记忆对战"));
+        window = w;
+        return w;
+    });
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(created, 0);
+
+    form->mlsknpgcntrl1->setCurrentIndex(3);
+    QCOMPARE(created, 1);
+    QVERIFY(window);
+    QCOMPARE(window->parentWidget(), form->page(3));
+    QVERIFY(!window->isWindow());
+    QTRY_COMPARE(window->geometry(), form->page(3)->rect());
+    QVERIFY(window->isVisible());
+
+    // Away and back, and through the tab's action: the same window, never a second one.
+    form->mlsknpgcntrl1->setCurrentIndex(0);
+    QVERIFY(!window->isVisible());
+    form->mlsknpgcntrl1->setCurrentIndex(3);
+    form->ActionList_num[3]->trigger();
+    QCOMPARE(created, 1);
+    QVERIFY(window->isVisible());
+    QCOMPARE(form->tabs().window(3), window.data());
+
+    // A tab without a window stays empty.
+    form->mlsknpgcntrl1->setCurrentIndex(11);
+    QCOMPARE(form->tabs().window(11), nullptr);
+}
+
+void TestMainWindow::tabsArePictures()
+{
+    auto form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->mlsknpgcntrl1->setCurrentIndex(0);
+    PictureTabBar* bar = form->tabBar;
+    for (int i = 0; i < TMainForm::pageCount; ++i)
+        QCOMPARE(bar->tabRect(i).size(), QSize(PictureTabBar::tabWidth, PictureTabBar::tabHeight));
+    // The pressed picture is warm, the normal pictures cool, sampled beside the symbol.
+    const QImage image = bar->grab().toImage();
+    const auto sample = [&](int tab) { return image.pixelColor(bar->tabRect(tab).topLeft() + QPoint(6, 45)); };
+    const QColor pressed = sample(0);
+    const QColor normal = sample(5);
+    QVERIFY2(pressed.red() > pressed.blue() + 40, qPrintable(pressed.name()));
+    QVERIFY2(normal.blue() > normal.red() + 10, qPrintable(normal.name()));
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TMainSkinRes skin(app);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_main_window.moc"
