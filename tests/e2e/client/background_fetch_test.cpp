@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <functional>
+#include <future>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -18,31 +19,44 @@ QString qurl(const RawHttpListener& l, const std::string& path)
     return QString::fromStdString(l.url(path));
 }
 
-// Counts the ticks of a 10 ms timer on the calling thread while it lives.
+// A 10 ms timer on the calling thread; it runs `atTick` once when it has ticked `n` times.
 struct Ticker
 {
     QTimer timer;
     int ticks = 0;
-    Ticker()
+    Ticker(int n, std::function<void()> atTick)
     {
-        QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
+        QObject::connect(&timer, &QTimer::timeout, [this, n, atTick] {
+            if (++ticks == n && atTick)
+                atTick();
+        });
         timer.start(10);
     }
 };
 
+// Lets a listener's answer wait for the test: release() opens it (at most 10 s are waited).
+struct Gate
+{
+    std::promise<void> promise;
+    std::shared_future<void> future = promise.get_future().share();
+    void release() { promise.set_value(); }
+    void wait() const { future.wait_for(std::chrono::seconds(10)); }
+};
+
 TEST(BackgroundFetch, ReturnsBodyWhileTheLoopRuns)
 {
-    RawHttpListener listener([](const auto&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Gate gate; // the answer comes only after the caller's timer has ticked five times
+    RawHttpListener listener([&gate](const auto&) {
+        gate.wait();
         return RawHttpListener::response("{\"status\":\"ok\",\"message\":\"中文\"}");
     });
     CancelFlag flag;
     flag.raise(); // a flag left raised by an earlier wait does not stop a new one
-    Ticker ticker;
+    Ticker ticker(5, [&gate] { gate.release(); });
     EXPECT_EQ(TMyFun::getIdhttp(qurl(listener, "/NumPk/pk/op/90/qytype/1/page/1"), flag),
               QStringLiteral("{\"status\":\"ok\",\"message\":\"中文\"}"));
     EXPECT_FALSE(flag.isRaised());
-    EXPECT_GT(ticker.ticks, 3);
+    EXPECT_GE(ticker.ticks, 5);
     ASSERT_EQ(listener.requests().size(), 1u);
     EXPECT_TRUE(listener.requests()[0].hasLine("User-Agent: Mozilla/5.0"));
 }
@@ -64,17 +78,13 @@ TEST(BackgroundFetch, RaisedFlagEndsTheWaitAtOnce)
 {
     RawHttpListener listener([](const auto&) { return std::string(); }); // never answers
     CancelFlag flag;
-    Ticker ticker;
-    int ticksAtCancel = -1;
-    QTimer::singleShot(200, [&] {
-        ticksAtCancel = ticker.ticks;
-        flag.raise();
-    });
+    // The timer keeps ticking during the wait; at its fifth tick the window "closes".
+    Ticker ticker(5, [&flag] { flag.raise(); });
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(TMyFun::getIdhttp(qurl(listener, "/hang"), flag), QString());
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_GT(ticksAtCancel, 3); // the loop ran while waiting
+    EXPECT_LT(clock.elapsed(), 5000); // far below the 10 s read time-out
+    EXPECT_EQ(ticker.ticks, 5);
     EXPECT_TRUE(flag.isRaised());
     // The abandoned worker finishes alone once the connection goes away.
     listener.stop();
@@ -111,16 +121,19 @@ TEST(BackgroundFetch, AbandonedWorkerOutlivesTheDataModule)
 
 TEST(BackgroundFetch, NestedWaitsEachGetTheirOwnAnswer)
 {
-    RawHttpListener listener([](const RawHttpListener::Request& r) {
+    Gate fastServed; // the outer answer waits until the inner fetch has been answered
+    RawHttpListener listener([&fastServed](const RawHttpListener::Request& r) {
         if (r.target() == "/slow")
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            fastServed.wait();
+        else
+            fastServed.release();
         return RawHttpListener::response("answer of " + r.target());
     });
     CancelFlag outerFlag;
     CancelFlag innerFlag;
     QString inner;
     // Another handler of the window runs during the outer wait and fetches too.
-    QTimer::singleShot(50, [&] { inner = TMyFun::getIdhttp(qurl(listener, "/fast"), innerFlag); });
+    QTimer::singleShot(0, [&] { inner = TMyFun::getIdhttp(qurl(listener, "/fast"), innerFlag); });
     EXPECT_EQ(TMyFun::getIdhttp(qurl(listener, "/slow"), outerFlag), QStringLiteral("answer of /slow"));
     EXPECT_EQ(inner, QStringLiteral("answer of /fast"));
 }
