@@ -29,6 +29,9 @@ struct ChallengeTraits
     // Reset the buttons and enter the finished phase before the answer is sent.
     bool resetBeforeSubmit = false;
 
+    // xxState while memorising (speed cards says "刷新洗牌").
+    QString memorisePhaseText = QStringLiteral("生成记忆");
+
     // Size of the challenge list.
     QSize tableSize{700, 540};
 };

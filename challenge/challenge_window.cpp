@@ -73,9 +73,7 @@ QString phaseText(ChallengeWindow::Phase phase)
     return {};
 }
 
-ChallengeWindow::ChallengeWindow(const ChallengeTraits& traits, QWidget* parent)
-    : QWidget(parent)
-    , m_traits(traits)
+ChallengeWindow::ChallengeWindow(const ChallengeTraits& traits, QWidget* parent) : QWidget(parent), m_traits(traits)
 {
     // FormCreate
     isClosing = false;
@@ -328,7 +326,7 @@ QString ChallengeWindow::fetchText(const QString& path, bool background)
 void ChallengeWindow::enterPhase(Phase phase)
 {
     m_phase = phase;
-    xxState = phaseText(phase);
+    xxState = phase == Phase::Memorising ? m_traits.memorisePhaseText : phaseText(phase);
     switch (phase) {
     case Phase::Idle:
         ButtonStart->setEnabled(true);
@@ -616,8 +614,8 @@ void ChallengeWindow::Button1RefreshClick()
             throw JsonError("data is not an array");
         for (const auto& record : data)
             addTableRow(record);
-        LabelCountRecord->setText(QStringLiteral("共:") + (data.empty() ? QStringLiteral("0")
-                                                                         : answer.text(QStringLiteral("count"))) +
+        LabelCountRecord->setText(QStringLiteral("共:") +
+                                  (data.empty() ? QStringLiteral("0") : answer.text(QStringLiteral("count"))) +
                                   QStringLiteral("条挑战"));
         if (!data.empty())
             ButtonAddBtClick();

@@ -32,18 +32,24 @@ class ChallengeWindow : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Phase { Idle, Memorising, Recalling, Finished };
+    enum class Phase
+    {
+        Idle,
+        Memorising,
+        Recalling,
+        Finished
+    };
 
     ~ChallengeWindow() override;
 
     // --- match state (names as the platform uses them) ---
-    QString pktyp;           // "发起挑战" or "接受挑战"
-    int64_t accPkId = 0;     // challenge id to accept
-    QString xxState;         // phase text
-    QString viewTime;        // memorise limit, clock text
-    QString memoryTime;      // recall limit, clock text
-    bool isClosing = false;  // raised when the window is destroyed
-    CancelFlag waitAbort;    // cancel flag of the background fetches
+    QString pktyp;          // "发起挑战" or "接受挑战"
+    int64_t accPkId = 0;    // challenge id to accept
+    QString xxState;        // phase text
+    QString viewTime;       // memorise limit, clock text
+    QString memoryTime;     // recall limit, clock text
+    bool isClosing = false; // raised when the window is destroyed
+    CancelFlag waitAbort;   // cancel flag of the background fetches
 
     Phase phase() const { return m_phase; }
     const ChallengeTraits& traits() const { return m_traits; }

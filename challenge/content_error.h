@@ -9,11 +9,7 @@
 class ContentError : public std::runtime_error
 {
 public:
-    explicit ContentError(const QString& userText)
-        : std::runtime_error(userText.toStdString())
-        , m_userText(userText)
-    {
-    }
+    explicit ContentError(const QString& userText) : std::runtime_error(userText.toStdString()), m_userText(userText) {}
     QString userText() const { return m_userText; }
 
 private:

@@ -43,8 +43,7 @@ QString memberText(const nlohmann::json& data, const char* name)
 
 } // namespace
 
-TForm_CPTnumShow::TForm_CPTnumShow(QWidget* parent)
-    : ResultWindow(parent)
+TForm_CPTnumShow::TForm_CPTnumShow(QWidget* parent) : ResultWindow(parent)
 {
     using namespace result_labels;
     g_latest = this;
@@ -93,10 +92,9 @@ TForm_CPTnumShow::TForm_CPTnumShow(QWidget* parent)
     RzPanel3 = makePanel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), 49);
     auto* bottom = new QHBoxLayout(RzPanel3);
     bottom->setContentsMargins(6, 0, 6, 0);
-    const std::pair<const char*, const char*> infos[] = {{"pktime", "记忆时限:"},    {"mmtime", "答题时限:"},
-                                                         {"create_at", "创建时间:"}, {"success_at", "完成时间:"},
-                                                         {"pt", "挑战平台:"},        {"accept_pt", "应战平台:"},
-                                                         {"dzid", "对战ID:"}};
+    const std::pair<const char*, const char*> infos[] = {
+        {"pktime", "记忆时限:"}, {"mmtime", "答题时限:"},    {"create_at", "创建时间:"}, {"success_at", "完成时间:"},
+        {"pt", "挑战平台:"},     {"accept_pt", "应战平台:"}, {"dzid", "对战ID:"}};
     for (const auto& [member, caption] : infos) {
         QLabel* l = valueLabel(RzPanel3, QString::fromLatin1(member), QString::fromUtf8(caption));
         if (QLatin1String(member) == QLatin1String("pt"))

@@ -7,10 +7,20 @@ class QPainter;
 class QStyleOptionViewItem;
 
 // The colours of a marked answer, shared by every grid and edit that shows one.
-enum class MarkColour { Right, Wrong };
+enum class MarkColour
+{
+    Right,
+    Wrong
+};
 
-inline QColor markRightColour() { return QColor(144, 238, 144); } // light green
-inline QColor markWrongColour() { return QColor(250, 128, 114); } // salmon
+inline QColor markRightColour()
+{
+    return QColor(144, 238, 144);
+} // light green
+inline QColor markWrongColour()
+{
+    return QColor(250, 128, 114);
+} // salmon
 
 // Fills the cell and draws its text in black: right in the view's font 2 px in, wrong in
 // an 8-point font.

@@ -13,8 +13,7 @@ namespace {
 constexpr int kRequestTimeoutMs = 10000;
 }
 
-ResultWindow::ResultWindow(QWidget* parent)
-    : QWidget(parent, Qt::Dialog)
+ResultWindow::ResultWindow(QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
     IdHTTP1 = std::make_unique<HttpClient>(HttpClient::Kind::Window);
     Timer_show = new QTimer(this);

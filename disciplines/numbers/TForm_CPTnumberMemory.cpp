@@ -33,8 +33,7 @@ ChallengeTraits TForm_CPTnumberMemory::numbersTraits()
     return t;
 }
 
-TForm_CPTnumberMemory::TForm_CPTnumberMemory(QWidget* parent)
-    : ChallengeWindow(numbersTraits(), parent)
+TForm_CPTnumberMemory::TForm_CPTnumberMemory(QWidget* parent) : ChallengeWindow(numbersTraits(), parent)
 {
     setObjectName(QStringLiteral("Form_CPTnumberMemory"));
     setWindowTitle(QStringLiteral("随机数字记忆对战"));
@@ -242,8 +241,8 @@ bool TForm_CPTnumberMemory::StringGrid1KeyPress(QChar key)
     }
 
     if (phase() == Phase::Recalling) {
-        const auto next = numbers_codec::advanceForDigit(row, col, StringGrid1->rowCount(), kColumns,
-                                                         cellText(row, col));
+        const auto next =
+            numbers_codec::advanceForDigit(row, col, StringGrid1->rowCount(), kColumns, cellText(row, col));
         if (next) {
             row = next->row;
             col = next->col;

@@ -3,8 +3,7 @@
 #include <QPainter>
 
 DigitGridDelegate::DigitGridDelegate(MarkOf markOf, QObject* parent)
-    : QStyledItemDelegate(parent)
-    , m_markOf(std::move(markOf))
+    : QStyledItemDelegate(parent), m_markOf(std::move(markOf))
 {
 }
 

@@ -3,8 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-GroupLinesOverlay::GroupLinesOverlay(QWidget* viewport)
-    : QWidget(viewport)
+GroupLinesOverlay::GroupLinesOverlay(QWidget* viewport) : QWidget(viewport)
 {
     setObjectName(QStringLiteral("groupLines"));
     setAccessibleName(QStringLiteral("分组线"));

@@ -29,12 +29,11 @@ constexpr int kPhaseTimeout = 15000;
 bool login(CookieStore* store, const QString& user, const QString& password)
 {
     HttpClient http(HttpClient::Kind::Window, store);
-    const QString body =
-        http.postText(TMyFun::serverUrl(QStringLiteral("/User/userlogin/")),
-                      {{QStringLiteral("user"), user},
-                       {QStringLiteral("password"),
-                        TMyFun::encryptforMd5ToBase64(password, ClientSettings::current().contentKey)},
-                       {QStringLiteral("pt"), QStringLiteral("pcPro")}});
+    const QString body = http.postText(
+        TMyFun::serverUrl(QStringLiteral("/User/userlogin/")),
+        {{QStringLiteral("user"), user},
+         {QStringLiteral("password"), TMyFun::encryptforMd5ToBase64(password, ClientSettings::current().contentKey)},
+         {QStringLiteral("pt"), QStringLiteral("pcPro")}});
     return JsonEnvelope(body).text(QStringLiteral("status")) == QLatin1String("ok");
 }
 
@@ -106,10 +105,10 @@ QString NumbersMatchTest::bobSendsChallenge(int wrongCells)
     for (int k = 0; k < wrongCells; ++k)
         items[k] = QString::number((items[k].toInt() + 1) % 10);
     http.getText(TMyFun::serverUrl(QStringLiteral("/NumPk/pk/op/2")));
-    const JsonEnvelope done(http.postText(
-        TMyFun::serverUrl(QStringLiteral("/NumPk/pk/")),
-        {{QStringLiteral("op"), QStringLiteral("3")},
-         {QStringLiteral("data"), TMyFun::encryptforMd5ToBase64(items.join('|'), key)}}));
+    const JsonEnvelope done(
+        http.postText(TMyFun::serverUrl(QStringLiteral("/NumPk/pk/")),
+                      {{QStringLiteral("op"), QStringLiteral("3")},
+                       {QStringLiteral("data"), TMyFun::encryptforMd5ToBase64(items.join('|'), key)}}));
     return done.text(QStringLiteral("dzid"));
 }
 
@@ -145,7 +144,8 @@ void NumbersMatchTest::senderPlaysWholeMatch()
     const auto& content = w.contentItems();
     const QString wrong = QString::number((content[0][1].toInt() + 1) % 10);
     w.StringGrid1->setCurrentCell(0, 0);
-    QTest::keyClicks(w.StringGrid1, content[0][0] + QStringLiteral("a") + wrong + QStringLiteral("x") + QStringLiteral("9"));
+    QTest::keyClicks(w.StringGrid1,
+                     content[0][0] + QStringLiteral("a") + wrong + QStringLiteral("x") + QStringLiteral("9"));
     QTest::keyClick(w.StringGrid1, Qt::Key_Backspace);
     QTest::keyClicks(w.StringGrid1, content[0][2]);
     QCOMPARE(cell(w.StringGrid1, 0, 0), content[0][0]);
@@ -157,8 +157,8 @@ void NumbersMatchTest::senderPlaysWholeMatch()
     QCOMPARE(w.phase(), Phase::Finished);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().kind, Kind::Standard);
-    static const QRegularExpression score(QStringLiteral(
-        "^得分:\\d+\\r\\n正确:2\\r\\n正确率:[^\\r\\n]+\\r\\n作答耗时:\\d+秒\\r\\n发起挑战已成功!\\r\\n对战ID为: \\d+$"));
+    static const QRegularExpression score(QStringLiteral("^得分:\\d+\\r\\n正确:2\\r\\n正确率:[^\\r\\n]+\\r\\n作答耗时:"
+                                                         "\\d+秒\\r\\n发起挑战已成功!\\r\\n对战ID为: \\d+$"));
     QVERIFY2(score.match(dialogs.last().text).hasMatch(), qPrintable(dialogs.last().text));
     QVERIFY(w.lastResultWindow() == nullptr);
 
@@ -205,7 +205,8 @@ void NumbersMatchTest::acceptFromTableOpensResult()
     // One page: paging goes nowhere.
     w.ButtonPageDown->click();
     w.ButtonPageUp->click();
-    QCOMPARE(dialogs.texts(Kind::Information), (QStringList{QStringLiteral("已到最后一页!"), QStringLiteral("已到第一页!")}));
+    QCOMPARE(dialogs.texts(Kind::Information),
+             (QStringList{QStringLiteral("已到最后一页!"), QStringLiteral("已到第一页!")}));
 
     // No to the question: nothing changes.
     dialogs.clear();
@@ -308,7 +309,8 @@ void NumbersMatchTest::badRowIdKeepsInitiateMode()
     w.ListView1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("12x")));
     w.ListView1->selectRow(0);
     w.ListView1DblClick();
-    QCOMPARE(dialogs.texts(), (QStringList{QStringLiteral("真的要接受挑战吗？"), QStringLiteral("'12x' 不是有效的对战ID")}));
+    QCOMPARE(dialogs.texts(),
+             (QStringList{QStringLiteral("真的要接受挑战吗？"), QStringLiteral("'12x' 不是有效的对战ID")}));
     QCOMPARE(w.pktyp, QStringLiteral("发起挑战"));
     QCOMPARE(w.phase(), Phase::Idle);
 

@@ -106,7 +106,7 @@ void NumbersResultTest::reusedWindowShowsLatestChallenge()
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("pktime"))->toolTip(), QStringLiteral("记忆时限:"));
 
     QString first, second;
-    const QString firstId = finishedChallenge(40, 0, &first);  // blue wins
+    const QString firstId = finishedChallenge(40, 0, &first);   // blue wins
     const QString secondId = finishedChallenge(0, 45, &second); // red wins
     QSignalSpy shown(&w, &ResultWindow::recordShown);
 

@@ -77,7 +77,7 @@ TEST(NumbersMarking, SkippedWrongAndTrailingCells)
     Grid g = emptyGrid(5);
     for (int c = 0; c < 38; ++c)
         g[0][c] = l.contentItems[0][c];
-    g[0][5] = QString();          // skipped in the middle
+    g[0][5] = QString();           // skipped in the middle
     g[0][7] = QStringLiteral("9"); // wrong (content 7)
     markAnswer(g, l.contentItems);
 
