@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -90,22 +91,32 @@ TForm_CPTnumShow::TForm_CPTnumShow(QWidget* parent) : ResultWindow(parent)
     StringGrid2 = makeGrid(Panel_answer, QStringLiteral("StringGrid2"), QStringLiteral("蓝方答案表格"));
 
     RzPanel3 = makePanel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), 49);
-    auto* bottom = new QHBoxLayout(RzPanel3);
-    bottom->setContentsMargins(6, 0, 6, 0);
-    const std::pair<const char*, const char*> infos[] = {
-        {"pktime", "记忆时限:"}, {"mmtime", "答题时限:"},    {"create_at", "创建时间:"}, {"success_at", "完成时间:"},
-        {"pt", "挑战平台:"},     {"accept_pt", "应战平台:"}, {"dzid", "对战ID:"}};
-    for (const auto& [member, caption] : infos) {
-        QLabel* l = valueLabel(RzPanel3, QString::fromLatin1(member), QString::fromUtf8(caption));
-        if (QLatin1String(member) == QLatin1String("pt"))
+    // Two lines: the limits and times above, platforms and id below, the outcome at the right.
+    auto* bottom = new QGridLayout(RzPanel3);
+    bottom->setContentsMargins(6, 2, 6, 2);
+    bottom->setVerticalSpacing(0);
+    bottom->setHorizontalSpacing(14);
+    struct Info
+    {
+        const char* member;
+        const char* caption;
+        int row, col;
+    };
+    const Info infos[] = {{"pktime", "记忆时限:", 0, 0},    {"mmtime", "答题时限:", 0, 1},
+                          {"create_at", "创建时间:", 0, 2}, {"success_at", "完成时间:", 0, 3},
+                          {"pt", "挑战平台:", 1, 0},        {"accept_pt", "应战平台:", 1, 1},
+                          {"dzid", "对战ID:", 1, 2}};
+    for (const Info& info : infos) {
+        QLabel* l = valueLabel(RzPanel3, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));
+        if (QLatin1String(info.member) == QLatin1String("pt"))
             colour(l, Qt::red);
-        else if (QLatin1String(member) == QLatin1String("accept_pt"))
+        else if (QLatin1String(info.member) == QLatin1String("accept_pt"))
             colour(l, Qt::blue);
-        else if (QLatin1String(member) == QLatin1String("dzid"))
+        else if (QLatin1String(info.member) == QLatin1String("dzid"))
             setDzidLabel(l);
-        bottom->addWidget(l);
+        bottom->addWidget(l, info.row, info.col);
     }
-    bottom->addStretch(1);
+    bottom->setColumnStretch(4, 1);
     QLabel* won = valueLabel(RzPanel3, QStringLiteral("won"), QString());
     won->setAccessibleName(QStringLiteral("结果"));
     QFont big = won->font();
@@ -113,7 +124,7 @@ TForm_CPTnumShow::TForm_CPTnumShow(QWidget* parent) : ResultWindow(parent)
     won->setFont(big);
     colour(won, Qt::magenta);
     setWonLabel(won);
-    bottom->addWidget(won);
+    bottom->addWidget(won, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
 
     outer->addWidget(RzPanel2);
     outer->addWidget(Panel_send);
