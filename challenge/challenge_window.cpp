@@ -572,6 +572,7 @@ void ChallengeWindow::Button1RefreshClick()
 {
     QString body;
     QPointer<ChallengeWindow> self(this);
+    const quint64 serial = ++m_listingSerial;
     try {
         RzPanel3->setVisible(true);
         placeTable();
@@ -592,7 +593,9 @@ void ChallengeWindow::Button1RefreshClick()
         // possible unless a match is running.
         if (ButtonStart->isEnabled())
             Button1Refresh->setEnabled(true);
-        if (body.isEmpty())
+        // A page change while this listing waited started a newer one, which has already
+        // filled the table: this older page must not overwrite it.
+        if (body.isEmpty() || serial != m_listingSerial)
             return;
     } catch (const std::exception&) {
         if (self && !isClosing)

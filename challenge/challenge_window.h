@@ -169,6 +169,7 @@ private:
     QHBoxLayout* m_bottomLayout = nullptr;
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_lastResult;
+    quint64 m_listingSerial = 0; // the latest listing started
 };
 
 // Text of a phase as xxState holds it.

@@ -69,6 +69,7 @@ private slots:
     void initTestCase();
     void senderPlaysWholeMatch();
     void acceptFromTableOpensResult();
+    void pageChangeDuringListingWins();
     void failuresLeaveAWayForward();
     void badRowIdKeepsInitiateMode();
     void fontButtonsStopAtLimits();
@@ -256,6 +257,30 @@ void NumbersMatchTest::acceptFromTableOpensResult()
     QLabel* won = result->wonLabel();
     QCOMPARE(won->text(), QStringLiteral("红方胜"));
     QCOMPARE(won->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+void NumbersMatchTest::pageChangeDuringListingWins()
+{
+    // Two pages of open challenges (ten per page).
+    QStringList ids;
+    for (int i = 0; i < 11; ++i)
+        ids << bobSendsChallenge(0);
+    DialogRecorder dialogs;
+    TForm_CPTnumberMemory w;
+    w.Timer_show->stop();
+    w.Button1RefreshClick();
+    QCOMPARE(w.LabelPageCount->text(), QStringLiteral("2"));
+    QCOMPARE(w.ListView1->rowCount(), 10);
+    const QString firstOnPage1 = w.ListView1->item(0, 0)->text();
+
+    // "下一页" pressed while a listing of page 1 still waits: page 2 must stay shown.
+    QTimer::singleShot(0, w.ButtonPageDown, &QPushButton::click);
+    w.Button1RefreshClick();
+    QCOMPARE(w.LabelPageCur->text(), QStringLiteral("2"));
+    QVERIFY(w.ListView1->rowCount() >= 1);
+    QVERIFY(w.ListView1->item(0, 0)->text() != firstOnPage1);
+    QVERIFY(w.Button1Refresh->isEnabled());
+    QCOMPARE(dialogs.count(), 0);
 }
 
 void NumbersMatchTest::failuresLeaveAWayForward()
