@@ -3,6 +3,7 @@
 #include "auth_routes.h"
 #include "challenge_routes.h"
 #include "http_support.h"
+#include "ranking_routes.h"
 #include "result_routes.h"
 #include "web_routes.h"
 
@@ -62,6 +63,7 @@ PlatformServer::PlatformServer(const ServerSettings& settings)
     registerResultRoutes(http, m_context);
     registerChallengeRoutes(http, m_context);
     registerWebRoutes(http, m_context);
+    registerRankingRoutes(http, m_context);
 
     if (m_settings.practiceOpponent)
         m_practice = std::make_unique<PracticeOpponent>(m_db, m_matches, m_disciplines, m_settings);

@@ -366,4 +366,38 @@ std::optional<AnswerRecord> Database::findAnswer(std::int64_t challengeId, const
     return a;
 }
 
+std::vector<RankingRow> Database::ranking(const std::string& discipline, int limit)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, R"sql(
+        SELECT u.name, MAX(a.score), COUNT(*),
+               SUM(CASE WHEN (a.role = 'sender' AND c.won = '红方胜') OR (a.role = 'acceptor' AND c.won = '蓝方胜')
+                        THEN 1 ELSE 0 END) AS wins
+        FROM answers a
+        JOIN challenges c ON c.id = a.challenge_id
+        JOIN users u ON u.id = CASE a.role WHEN 'sender' THEN c.sender_id ELSE c.acceptor_id END
+        WHERE c.status = 'completed' AND c.discipline = ?1
+        GROUP BY u.id ORDER BY 2 DESC, wins DESC, u.name LIMIT ?2)sql");
+    st.bind(1, discipline).bind(2, limit);
+    std::vector<RankingRow> rows;
+    while (st.step())
+        rows.push_back(
+            {st.text(0), static_cast<int>(st.int64(1)), static_cast<int>(st.int64(2)), static_cast<int>(st.int64(3))});
+    return rows;
+}
+
+std::vector<ChallengeRecord> Database::completedOf(const std::string& userName, int limit)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, sql("SELECT ", kChallengeColumns,
+                           "WHERE c.status = 'completed' AND (su.name = ?1 OR au.name = ?1) "
+                           "ORDER BY c.completed_at DESC, c.id DESC LIMIT ?2")
+                           .c_str());
+    st.bind(1, userName).bind(2, limit);
+    std::vector<ChallengeRecord> rows;
+    while (st.step())
+        rows.push_back(readChallenge(st));
+    return rows;
+}
+
 } // namespace kelvra::server

@@ -65,6 +65,11 @@ public:
     bool recordAnswer(const AnswerRecord& answer, const std::string& newStatus, const std::string& won);
     std::optional<AnswerRecord> findAnswer(std::int64_t challengeId, const std::string& role);
 
+    // Best score, finished duels and wins per player in one discipline, best first.
+    std::vector<RankingRow> ranking(const std::string& discipline, int limit);
+    // A player's finished duels, newest first.
+    std::vector<ChallengeRecord> completedOf(const std::string& userName, int limit);
+
 private:
     void exec(const char* sql);
     static ChallengeRecord readChallenge(const Statement& st);

@@ -75,4 +75,13 @@ struct AnswerRecord
     std::int64_t submittedAt = 0;
 };
 
+// One line of a discipline's ranking.
+struct RankingRow
+{
+    std::string name;
+    int bestScore = 0;
+    int duels = 0;
+    int wins = 0;
+};
+
 } // namespace kelvra::server

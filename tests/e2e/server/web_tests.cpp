@@ -72,4 +72,41 @@ TEST_F(WebTest, UserTextIsEscapedAndOversizedInputRefused)
     EXPECT_EQ(huge->body.find("注册成功"), std::string::npos);
 }
 
+TEST_F(WebTest, RankingsShowFinishedDuelsWithEscapedNames)
+{
+    ASSERT_TRUE(m_server.addUser("<b>eve", "secret123"));
+    PlatformApi alice(m_server), eve(m_server);
+    alice.login("alice", "secret123");
+    eve.login("<b>eve", "secret123");
+    const std::string content = alice.content(alice.get("/NumPk/pk/op/1"));
+    const std::string id = alice.submit(content).value("dzid", "");
+    ASSERT_EQ(eve.get("/NumPk/pk/op/11/id/" + id).value("status", ""), "ok");
+    ASSERT_EQ(eve.submit("").value("status", ""), "ok");
+
+    auto http = client();
+    const auto ranking = http.Get("/data/show/type/num");
+    ASSERT_TRUE(ranking);
+    EXPECT_EQ(ranking->status, 200);
+    const std::string& page = ranking->body;
+    EXPECT_NE(page.find("<html lang=\"zh-CN\">"), std::string::npos);
+    const auto alicePos = page.find(">alice<"), evePos = page.find("&lt;b&gt;eve");
+    ASSERT_NE(alicePos, std::string::npos);
+    ASSERT_NE(evePos, std::string::npos);
+    EXPECT_LT(alicePos, evePos) << "the better score ranks first";
+    EXPECT_EQ(page.find("<b>eve"), std::string::npos);
+
+    const auto mine = http.Get("/data/showuser.html?username=%3Cb%3Eeve");
+    ASSERT_TRUE(mine);
+    EXPECT_NE(mine->body.find("&lt;b&gt;eve"), std::string::npos);
+    EXPECT_NE(mine->body.find(">" + id + "<"), std::string::npos);
+    EXPECT_EQ(mine->body.find("<b>eve"), std::string::npos);
+
+    for (const char* path : {"/data/index", "/data/show/type/card", "/data/show/type/listen"}) {
+        const auto other = http.Get(path);
+        ASSERT_TRUE(other) << path;
+        EXPECT_EQ(other->status, 200) << path;
+    }
+    EXPECT_EQ(http.Get("/data/show/type/nosuch")->status, 404);
+}
+
 } // namespace
