@@ -299,12 +299,27 @@ void NumbersMatchTest::failuresLeaveAWayForward()
     QVERIFY(login(nullptr, QStringLiteral("carol"), QStringLiteral("carol-pass")));
 
     DialogRecorder dialogs;
+    // One window reaches recall, another is still memorising when the server goes away.
+    TForm_CPTnumberMemory recalling;
+    recalling.ButtonStart->click();
+    QTRY_COMPARE_WITH_TIMEOUT(recalling.phase(), Phase::Recalling, kPhaseTimeout);
+    QTest::keyClicks(recalling.StringGrid1, QStringLiteral("12"));
     TForm_CPTnumberMemory playing;
     playing.ButtonStart->click();
     QCOMPARE(playing.phase(), Phase::Memorising);
     server.stop();
 
+    // A failed submission keeps the answer; "提交验证" stays enabled to send it again.
+    recalling.Button_subit->click();
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("没有登录或连接错误！")});
+    QCOMPARE(recalling.phase(), Phase::Recalling);
+    QVERIFY(!recalling.Timer1->isActive());
+    QVERIFY(recalling.Button_subit->isEnabled());
+    QVERIFY(!recalling.gridEditable());
+    QCOMPARE(cell(recalling.StringGrid1, 0, 1), QStringLiteral("2"));
+
     // Start of recall fails: "开始回忆" is offered to try again.
+    dialogs.clear();
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.count(), 1, kPhaseTimeout);
     QCOMPARE(dialogs.last().text, QStringLiteral("没有登录或连接错误！"));
     QCOMPARE(playing.phase(), Phase::Memorising);
