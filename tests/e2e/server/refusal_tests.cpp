@@ -4,6 +4,8 @@
 
 #include "data_cipher.h"
 
+#include <thread>
+
 namespace {
 
 class RefusalTest : public ServerTest
@@ -76,6 +78,31 @@ TEST_F(RefusalTest, AcceptingIsRefusedForOwnTakenFinishedOrUnknownChallenges)
     alice.get("/NumPk/pk/op/1");
     const auto table = carol.get("/NumPk/pk/op/90/qytype/1/page/1");
     EXPECT_EQ(table.value("count", ""), "0");
+}
+
+TEST_F(RefusalTest, OnlyOneOfSeveralSimultaneousAcceptorsGetsTheChallenge)
+{
+    const std::vector<std::string> names = {"bob", "carol", "dave", "erin"};
+    for (size_t i = 2; i < names.size(); ++i)
+        ASSERT_TRUE(m_server.addUser(QString::fromStdString(names[i]), "secret123"));
+    std::vector<std::unique_ptr<PlatformApi>> players;
+    for (const auto& name : names) {
+        players.push_back(std::make_unique<PlatformApi>(m_server));
+        ASSERT_EQ(players.back()->login(name, "secret123").value("status", ""), "ok");
+    }
+    for (int round = 0; round < 3; ++round) {
+        const std::string id = openChallenge();
+        std::vector<nlohmann::json> replies(players.size());
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < players.size(); ++i)
+            threads.emplace_back([&, i] { replies[i] = players[i]->get("/NumPk/pk/op/11/id/" + id); });
+        for (auto& t : threads)
+            t.join();
+        int accepted = 0;
+        for (const auto& reply : replies)
+            accepted += reply.value("status", "") == "ok";
+        EXPECT_EQ(accepted, 1) << "round " << round;
+    }
 }
 
 TEST_F(RefusalTest, RecallAndSubmitNeedAStartedChallengeAndCountOnce)
