@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -141,6 +142,17 @@ void TFormLogin::FormCreate()
     }
     if (chk2->isChecked())
         m_storedFor = edt1->text().trimmed();
+}
+
+void TFormLogin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the desktop.
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
 }
 
 void TFormLogin::chk1Click()

@@ -46,6 +46,9 @@ public:
     void btn4Click();
     void btn2Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate();
     void chk1Click();

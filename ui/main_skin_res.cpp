@@ -58,7 +58,7 @@ QString TMainSkinRes::styleSheet()
     QString background = QDir(skinDir()).filePath(QStringLiteral("background.png"));
     const bool hasPicture = QFile::exists(background);
     // Paths in a style sheet use forward slashes; the picture is optional.
-    const QString fill = hasPicture ? QStringLiteral("background-image: url(\"%1\"); background-position: center;")
+    const QString fill = hasPicture ? QStringLiteral("border-image: url(\"%1\") 0 0 0 0 stretch stretch;")
                                           .arg(QDir::fromNativeSeparators(background))
                                     : QStringLiteral("background-color: #eef3fa;");
     return QStringLiteral(R"(
