@@ -4,6 +4,8 @@
 #include "http/platform_server.h"
 #include "store/database.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -65,12 +67,19 @@ int serve(const CommandLine& cl)
     if (cl.settings.demo)
         std::cout << "demo accounts: demo / kelvra2026, demo2 / kelvra2026" << std::endl;
 
-    std::thread signalWaiter([&server, stopSignals] {
+    // A signal may come before the server has begun listening, when stop() has nothing to
+    // stop yet: keep asking until run() has returned.
+    std::atomic<bool> finished{false};
+    std::thread signalWaiter([&server, &finished, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        server.stop();
+        while (!finished) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     });
     const bool ok = server.run();
+    finished = true;
     server.stop();
     // Wake the waiter if the server ended on its own.
     pthread_kill(signalWaiter.native_handle(), SIGTERM);

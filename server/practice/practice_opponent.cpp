@@ -24,9 +24,13 @@ PracticeOpponent::~PracticeOpponent()
 
 void PracticeOpponent::start()
 {
+    std::lock_guard lifecycle(m_lifecycle);
     if (m_thread.joinable())
         return;
-    m_stopping = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+    }
     m_thread = std::thread([this] {
         std::unique_lock lock(m_mutex);
         while (!m_stopping) {
@@ -44,6 +48,7 @@ void PracticeOpponent::start()
 
 void PracticeOpponent::stop()
 {
+    std::lock_guard lifecycle(m_lifecycle);
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;

@@ -43,6 +43,7 @@ private:
     std::mt19937_64 m_rng;
     std::int64_t m_userId = 0;
 
+    std::mutex m_lifecycle; // start() and stop() may come from different threads
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
