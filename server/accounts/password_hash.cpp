@@ -47,10 +47,11 @@ bool verify(const std::string& password, const PasswordHash& stored)
     return CRYPTO_memcmp(candidate.data(), stored.hash.data(), candidate.size()) == 0;
 }
 
-std::string randomHex(int byteCount)
+namespace {
+
+std::string toHex(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
-    const std::string bytes = randomBytes(byteCount);
     std::string hex;
     hex.reserve(bytes.size() * 2);
     for (unsigned char b : bytes) {
@@ -58,6 +59,22 @@ std::string randomHex(int byteCount)
         hex += digits[b & 0xf];
     }
     return hex;
+}
+
+} // namespace
+
+std::string randomHex(int byteCount)
+{
+    return toHex(randomBytes(byteCount));
+}
+
+std::string sha256Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 failed");
+    return toHex(std::string(reinterpret_cast<const char*>(digest), length));
 }
 
 } // namespace kelvra::server::password_hash

@@ -23,6 +23,8 @@ std::string derive(const std::string& password, const std::string& salt, int ite
 bool verify(const std::string& password, const PasswordHash& stored);
 // Random bytes from OpenSSL, hex-encoded (used for session tokens).
 std::string randomHex(int byteCount);
+// Lower-case hex SHA-256; session tokens are stored only in this form.
+std::string sha256Hex(const std::string& text);
 
 } // namespace password_hash
 } // namespace kelvra::server

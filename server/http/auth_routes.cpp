@@ -46,7 +46,7 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
         const std::string token = password_hash::randomHex(32);
         const std::int64_t now = clock::nowMs();
         ctx.db.deleteSessionsIdleSince(now - kSessionIdleMs);
-        ctx.db.createSession(token, *userId, pt, now);
+        ctx.db.createSession(password_hash::sha256Hex(token), *userId, pt, now);
         res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
         sendJson(res, {{"status", "ok"}, {"message", "登录成功"}});
     });

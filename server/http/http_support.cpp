@@ -1,5 +1,6 @@
 #include "http_support.h"
 
+#include "../accounts/password_hash.h"
 #include "../core/clock.h"
 #include "../store/database.h"
 
@@ -51,13 +52,13 @@ std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db
     const std::string token = cookieValue(req, kSessionCookie);
     if (token.size() != 64 || token.find_first_not_of("0123456789abcdef") != std::string::npos)
         return std::nullopt;
-    auto session = db.findSession(token);
+    auto session = db.findSession(password_hash::sha256Hex(token));
     if (!session)
         return std::nullopt;
     const std::int64_t now = clock::nowMs();
     if (now - session->lastSeen > kSessionIdleMs)
         return std::nullopt;
-    db.touchSession(token, now);
+    db.touchSession(session->token, now);
     return session;
 }
 

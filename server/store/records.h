@@ -30,7 +30,7 @@ struct UserRecord
 
 struct SessionRecord
 {
-    std::string token;
+    std::string token; // SHA-256 of the cookie's token, as stored
     std::int64_t userId = 0;
     std::string userName;
     std::string pt;

@@ -37,6 +37,14 @@ TEST_F(LoginTest, AcceptedLoginSetsAnHttpOnlySessionCookie)
 
     // The cookie is what later requests are recognised by.
     EXPECT_EQ(api.get("/NumPk/pk/op/90/qytype/1/page/1").value("status", ""), "ok");
+
+    // The database keeps only a digest of the token: a copy of the file opens no session.
+    const std::string token = api.cookie().substr(api.cookie().find('=') + 1);
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        std::ifstream file((m_server.databasePath() + suffix).toStdString(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_EQ(bytes.find(token), std::string::npos);
+    }
 }
 
 TEST_F(LoginTest, RefusedLoginsGiveAMessageAndNoSession)
