@@ -119,7 +119,7 @@ protected:
     virtual QString itemCountText() const = 0;
     // Start-recall step 5: empty the view and make it the editable answer view.
     virtual void toAnswerView() = 0;
-    // Submit step 1: drop drawing aids and make the answer view read-only.
+    // Submit step 1: drop drawing aids ("划线"), then make the answer view read-only.
     virtual void clearDrawingAids() {}
     virtual void setAnswerReadOnly() {}
     // Submit step 2: the answer text, before enciphering.
