@@ -49,6 +49,9 @@ public:
     virtual std::string displayName() const = 0; // "快速数字", the record's "type"
 
     virtual GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const = 0;
+    // The memorise limit ("pktime") of a new challenge; the configured one unless the content
+    // sets its own pace.
+    virtual int memoriseMs(const GeneratedContent& /*content*/, int configuredMs) const { return configuredMs; }
     // The "data" member of op 1 and op 11: by default the content text enciphered with the
     // content key; disciplines that send plain JSON return an object instead.
     virtual nlohmann::json wireContent(const std::string& content, const CipherKeys& keys) const;

@@ -2,6 +2,7 @@
 
 #include "binary_discipline.h"
 #include "numbers_discipline.h"
+#include "spoken_discipline.h"
 
 namespace kelvra::server {
 
@@ -10,6 +11,7 @@ DisciplineRegistry DisciplineRegistry::standard()
     DisciplineRegistry registry;
     registry.add(std::make_unique<NumbersDiscipline>());
     registry.add(std::make_unique<BinaryDiscipline>());
+    registry.add(std::make_unique<SpokenDiscipline>());
     return registry;
 }
 

@@ -24,7 +24,7 @@ std::vector<std::string> NumbersDiscipline::splitItems(const std::string& text)
 GeneratedContent NumbersDiscipline::generate(const ContentOptions& options, std::mt19937_64& rng) const
 {
     const std::string digits = alphabet();
-    const int count = options.count > 0 ? std::min(options.count, kMaxCount) : defaultCount();
+    const int count = options.count > 0 ? std::min(options.count, maxCount()) : defaultCount();
     std::uniform_int_distribution<size_t> pick(0, digits.size() - 1);
     GeneratedContent generated;
     generated.num = count;

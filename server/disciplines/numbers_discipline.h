@@ -34,6 +34,7 @@ protected:
     virtual std::string alphabet() const { return "0123456789"; }
     virtual int defaultCount() const { return kDefaultCount; }
     virtual int rowLength() const { return kRowLength; }
+    virtual int maxCount() const { return kMaxCount; }
 };
 
 } // namespace kelvra::server

@@ -24,7 +24,7 @@ ChallengeRecord MatchService::initiate(const Discipline& discipline, std::int64_
     c.content = generated.content;
     c.lang = generated.lang;
     c.num = generated.num;
-    c.pktime = m_settings.memoriseMs;
+    c.pktime = discipline.memoriseMs(generated, m_settings.memoriseMs);
     c.mmtime = m_settings.recallMs;
     c.status = challenge_status::playing;
     c.createdAt = clock::nowMs();

@@ -196,4 +196,22 @@ TEST_F(DuelTest, EachDisciplineKeepsItsOwnChallenges)
     EXPECT_EQ(bob.content(bob.get("/BinaryPk/pk/op/11/id/" + id)), content);
 }
 
+TEST_F(DuelTest, SpokenNumbersTakeTheirCountFromThePath)
+{
+    PlatformApi alice(m_server);
+    alice.login("alice", "secret123");
+    const auto initiated = alice.get("/ListenPk/pk/op/1/num/200");
+    ASSERT_EQ(initiated.value("status", ""), "ok");
+    EXPECT_EQ(initiated.value("pktime", ""), "200000") << "one digit a second";
+    const std::string content = alice.content(initiated);
+    EXPECT_EQ(splitItems(content).size(), 200u);
+    EXPECT_EQ(alice.get("/ListenPk/pk/op/2/num/200").value("mmtime", ""), "2000");
+    auto answer = splitItems(content);
+    answer[100] = answer[100] == "0" ? "1" : "0";
+    const auto sent = alice.submit(joinItems(answer) + "| | | | | | | | | | ", "ListenPk");
+    EXPECT_EQ(sent.value("pkcore", ""), "100");
+    EXPECT_EQ(sent.value("rightnum", ""), "199");
+    EXPECT_EQ(splitItems(alice.content(alice.get("/ListenPk/pk/op/1/num/100"))).size(), 100u);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "disciplines/binary_discipline.h"
 #include "disciplines/numbers_discipline.h"
+#include "disciplines/spoken_discipline.h"
 #include "match/match_service.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,15 @@ std::string with(const std::string& text, const std::vector<std::pair<int, std::
         items[i] = value;
     std::string out;
     for (size_t i = 0; i < items.size(); ++i)
+        out += (i ? "|" : "") + items[i];
+    return out;
+}
+
+std::string joinFirst(const std::string& text, int count)
+{
+    const auto items = NumbersDiscipline::splitItems(text);
+    std::string out;
+    for (int i = 0; i < count; ++i)
         out += (i ? "|" : "") + items[i];
     return out;
 }
@@ -90,6 +100,39 @@ TEST(BinaryScoring, RowsOfThirtyOverSixHundredDigits)
     EXPECT_EQ(binary.score(c, with(c, {{29, flip(29)}})).score, 585);
     EXPECT_EQ(binary.score(c, with(c, {{29, flip(29)}, {30, flip(30)}})).score, 570);
     EXPECT_EQ(binary.score(c, with(c, {{0, flip(0)}, {29, " "}})).score, 570);
+}
+
+TEST(SpokenScoring, DigitsBeforeTheFirstMistakeCount)
+{
+    const SpokenDiscipline spoken;
+    std::mt19937_64 rng(5);
+    ContentOptions options;
+    options.count = 200;
+    const auto generated = spoken.generate(options, rng);
+    EXPECT_EQ(generated.num, 200);
+    EXPECT_EQ(spoken.memoriseMs(generated, 300000), 200000) << "one digit a second";
+    const std::string& c = generated.content;
+    const auto items = NumbersDiscipline::splitItems(c);
+    auto flip = [&](int i) { return items[i] == "0" ? "1" : "0"; };
+
+    const struct
+    {
+        const char* what;
+        std::string answer;
+        int score;
+        int rightnum;
+    } cases[] = {
+        {"all right, padded to whole rows of 30", c + "| | | | | | | | | | ", 200, 200},
+        {"mistake at digit 57", with(c, {{57, flip(57)}}), 57, 199},
+        {"gap at digit 0", with(c, {{0, " "}}), 0, 199},
+        {"only the first 10", joinFirst(c, 10), 10, 10},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Score s = spoken.score(c, k.answer);
+        EXPECT_EQ(s.score, k.score);
+        EXPECT_EQ(s.rightnum, k.rightnum);
+    }
 }
 
 TEST(NumbersContent, GeneratesDigitsAndPracticeAnswersOfTheSameShape)
