@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "dialog_recorder.h"
@@ -56,6 +60,7 @@ private slots:
     void legacyScrambledPasswordIsReadAndMoved();
     void withoutSecretStoreOnlyTheUserIsRemembered();
     void requestFailureShowsStandardBoxAndWritesNothing();
+    void unreadableAnswerShowsRawTextThenMessage();
     void checkBoxesAreCoupled();
     void secretStoreRoundTrip();
 
@@ -271,6 +276,59 @@ void TestLogin::requestFailureShowsStandardBoxAndWritesNothing()
     QVERIFY(form->isVisible());
     QVERIFY(!QFile::exists(m_ini));
     QVERIFY(store.passwords.isEmpty());
+}
+
+void TestLogin::unreadableAnswerShowsRawTextThenMessage()
+{
+    // A web server that is not the platform answers every request with a page. The request
+    // blocks this thread, so the page server runs its own loop on a helper thread.
+    const QByteArray page = "<html><body>502 Bad Gateway</body></html>";
+    QSemaphore listening;
+    quint16 port = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        QTcpServer web;
+        web.listen(QHostAddress::LocalHost);
+        port = web.serverPort();
+        QObject::connect(&web, &QTcpServer::newConnection, &web, [&web, page] {
+            QTcpSocket* socket = web.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, page] {
+                if (!socket->readAll().contains("pcPro"))
+                    return; // the whole form has not arrived yet
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                              QByteArray::number(page.size()) + "\r\n\r\n" + page);
+                socket->disconnectFromHost();
+            });
+        });
+        QEventLoop loop;
+        listening.release();
+        loop.exec();
+    }));
+    thread->start();
+    listening.acquire();
+    QVERIFY(port != 0);
+    ClientSettings::current().serverBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+
+    MemoryCredentialStore store;
+    DialogRecorder dialogs;
+    auto form = makeForm(&store);
+    form->edt1->setText(kUser);
+    form->edt2->setText(kPassword);
+    form->chk2->setChecked(true);
+    form->btn4->click();
+    thread->quit();
+    thread->wait();
+    ClientSettings::current().serverBase = m_server.baseUrl();
+
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.entries()[0].kind, WidgetDialogs::Kind::Standard);
+    QCOMPARE(dialogs.entries()[0].text, QString::fromUtf8(page));
+    QCOMPARE(dialogs.entries()[1].kind, WidgetDialogs::Kind::Notification);
+    QCOMPARE(dialogs.entries()[1].text, QStringLiteral("数据解释发生错误!"));
+    QVERIFY(!loginOk);
+    QVERIFY(form->isVisible());
+    // The answer arrived, so the boxes' wishes are written.
+    QCOMPARE(iniValue(m_ini, QStringLiteral("user")), kUser);
+    QCOMPARE(store.passwords.value(kUser), kPassword);
 }
 
 void TestLogin::checkBoxesAreCoupled()
