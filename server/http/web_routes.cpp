@@ -3,6 +3,7 @@
 #include "http_support.h"
 #include "route_context.h"
 #include "../accounts/account_service.h"
+#include "../cards/card_archive.h"
 #include "../web/web_pages.h"
 
 #include <httplib.h>
@@ -21,6 +22,10 @@ void registerWebRoutes(httplib::Server& server, RouteContext& ctx)
     server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content(web::rootPage(), kHtml); });
     server.Get("/news", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(web::newsPage(web::generatedNews()), kHtml);
+    });
+    // The card pictures, fetched by clients without a login.
+    server.Get("/static/pk/card/52PokerCPT.zip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(cards::cardArchive(), "application/zip");
     });
     server.Get("/center/public/register", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(web::registerPage({}, false, {}), kHtml);

@@ -1,5 +1,10 @@
 #include "platform_api.h"
 
+#include <set>
+
+#include <turbojpeg.h>
+#include <zip.h>
+
 #include <QUrl>
 
 namespace {
@@ -107,6 +112,49 @@ TEST_F(WebTest, RankingsShowFinishedDuelsWithEscapedNames)
         EXPECT_EQ(other->status, 200) << path;
     }
     EXPECT_EQ(http.Get("/data/show/type/nosuch")->status, 404);
+}
+
+TEST_F(WebTest, CardArchiveHoldsFiftyTwoFacesAndTheBack)
+{
+    auto http = client();
+    const auto download = http.Get("/static/pk/card/52PokerCPT.zip"); // no login needed
+    ASSERT_TRUE(download);
+    ASSERT_EQ(download->status, 200);
+    EXPECT_EQ(download->get_header_value("Content-Type"), "application/zip");
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(download->body.data(), download->body.size(), 0, &error);
+    ASSERT_NE(source, nullptr);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    std::set<std::string> names;
+    tjhandle decoder = tjInitDecompress();
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        const std::string name = zip_get_name(archive, i, 0);
+        names.insert(name);
+        zip_stat_t st;
+        zip_stat_index(archive, i, 0, &st);
+        std::string bytes(st.size, '\0');
+        zip_file_t* file = zip_fopen_index(archive, i, 0);
+        ASSERT_EQ(zip_fread(file, bytes.data(), st.size), static_cast<zip_int64_t>(st.size)) << name;
+        zip_fclose(file);
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        EXPECT_EQ(tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                      &width, &height, &subsampling, &colourspace),
+                  0)
+            << name;
+        EXPECT_GT(width, 0);
+        EXPECT_GT(height, width) << "cards stand upright";
+    }
+    tjDestroy(decoder);
+    zip_close(archive);
+
+    EXPECT_EQ(names.size(), 53u);
+    EXPECT_TRUE(names.count("blank.jpg"));
+    for (int suit = 1; suit <= 4; ++suit)
+        for (int rank = 1; rank <= 13; ++rank)
+            EXPECT_TRUE(names.count(std::to_string(suit * 100 + rank) + ".jpg")) << suit * 100 + rank;
 }
 
 } // namespace
