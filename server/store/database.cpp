@@ -88,6 +88,8 @@ Database::Database(const std::string& path)
     exec("PRAGMA journal_mode=WAL;");
     exec("PRAGMA foreign_keys=ON;");
     exec(kSchema);
+    // Marks the schema generation, so a later one can tell which columns to add.
+    exec("PRAGMA user_version = 1;");
 }
 
 Database::~Database()
