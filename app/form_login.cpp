@@ -46,6 +46,7 @@ TFormLogin::TFormLogin(CredentialStore* store, QString iniPath, QWidget* parent)
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("RzPanel1"));
     panel->setGeometry(0, 150, 427, 159);
+    panel->setAccessibleName(QStringLiteral("登录"));
 
     edt1 = new QLineEdit(panel);
     edt1->setObjectName(QStringLiteral("edt1"));
