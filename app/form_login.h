@@ -34,13 +34,13 @@ public:
     static QString defaultIniPath();
     QString iniPath() const { return m_iniPath; }
 
-    QLabel* Image1 = nullptr;       // picture filling the upper part
-    QLineEdit* edt1 = nullptr;      // user name
-    QLineEdit* edt2 = nullptr;      // password
-    QCheckBox* chk1 = nullptr;      // "记住账号"
-    QCheckBox* chk2 = nullptr;      // "记住密码"
-    QPushButton* btn4 = nullptr;    // "登  陆"
-    QPushButton* btn2 = nullptr;    // registration page
+    QLabel* Image1 = nullptr;    // picture filling the upper part
+    QLineEdit* edt1 = nullptr;   // user name
+    QLineEdit* edt2 = nullptr;   // password
+    QCheckBox* chk1 = nullptr;   // "记住账号"
+    QCheckBox* chk2 = nullptr;   // "记住密码"
+    QPushButton* btn4 = nullptr; // "登  陆"
+    QPushButton* btn2 = nullptr; // registration page
     std::unique_ptr<HttpClient> IdHTTP1;
 
     void btn4Click();

@@ -21,7 +21,7 @@ struct PageInfo
     const char* sheet;
     const char* caption;
     int picture;
-    const char* action;        // nullptr: no action runs on showing
+    const char* action; // nullptr: no action runs on showing
     const char* actionCaption;
 };
 

@@ -56,8 +56,9 @@ TForm_Showmessage::TForm_Showmessage(QWidget* parent)
     RzURLLabel1->setFlat(true);
     RzURLLabel1->setAutoDefault(false);
     RzURLLabel1->setCursor(Qt::PointingHandCursor);
-    RzURLLabel1->setStyleSheet(QStringLiteral("QPushButton { color: #0000ff; font-weight: bold; text-decoration: underline;"
-                                              " border: none; background: transparent; padding: 0; }"));
+    RzURLLabel1->setStyleSheet(
+        QStringLiteral("QPushButton { color: #0000ff; font-weight: bold; text-decoration: underline;"
+                       " border: none; background: transparent; padding: 0; }"));
     RzURLLabel1->move(223, 170);
     RzURLLabel1->adjustSize();
     const QString address = settings.supportLink;

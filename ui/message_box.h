@@ -14,7 +14,11 @@ class SkinMessageBox : public QDialog
     Q_OBJECT
 
 public:
-    enum class Type { Information, Question };
+    enum class Type
+    {
+        Information,
+        Question
+    };
 
     SkinMessageBox(Type type, const QString& text, QWidget* parent = nullptr);
 

@@ -37,7 +37,10 @@ public:
 
     const QList<Entry>& entries() const { return m_entries; }
     int count() const { return static_cast<int>(m_entries.size()); }
-    Entry last() const { return m_entries.isEmpty() ? Entry{WidgetDialogs::Kind::Standard, QString()} : m_entries.last(); }
+    Entry last() const
+    {
+        return m_entries.isEmpty() ? Entry{WidgetDialogs::Kind::Standard, QString()} : m_entries.last();
+    }
     QStringList texts() const;
     QStringList texts(WidgetDialogs::Kind kind) const;
     void clear() { m_entries.clear(); }

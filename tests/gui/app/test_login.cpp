@@ -103,7 +103,8 @@ void TestLogin::emptyFieldsAreRefused_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no user") << "" << kPassword << "用户名不能为空!";
     QTest::newRow("blank user") << "   " << kPassword << "用户名不能为空!";
-    QTest::newRow("blank password") << kUser << "  " << "密码不能为空!";
+    QTest::newRow("blank password") << kUser << "  "
+                                    << "密码不能为空!";
 }
 
 void TestLogin::emptyFieldsAreRefused()
@@ -139,7 +140,9 @@ void TestLogin::loginRemembersWhatTheBoxesSay_data()
     QTest::newRow("accepted, both") << " alice " << kPassword << true << true << true << "1" << kUser << kPassword;
     QTest::newRow("rejected, both") << kUser << "wrong-pass" << true << true << false << "1" << kUser << "wrong-pass";
     QTest::newRow("accepted, user only") << kUser << kPassword << true << false << true << "0" << kUser << "";
-    QTest::newRow("rejected, neither") << kUser << "wrong-pass" << false << false << false << "0" << "" << "";
+    QTest::newRow("rejected, neither") << kUser << "wrong-pass" << false << false << false << "0"
+                                       << ""
+                                       << "";
 }
 
 void TestLogin::loginRemembersWhatTheBoxesSay()

@@ -163,7 +163,8 @@ void TestDialogs::informationAndStandardBoxes()
     });
     TMyFun::ShowMessage2(QStringLiteral("已到最后一页!"));
     TMyFun::StandardMessage(QStringLiteral("没有登录或连接错误！"));
-    QCOMPARE(seen, (QStringList{QStringLiteral("info:已到最后一页!"), QStringLiteral("standard:没有登录或连接错误！")}));
+    QCOMPARE(seen,
+             (QStringList{QStringLiteral("info:已到最后一页!"), QStringLiteral("standard:没有登录或连接错误！")}));
     DialogService::install(nullptr);
 }
 
