@@ -18,6 +18,7 @@
 
 #include "TForm_CPTnumberMemory.h"
 #include "server_access.h"
+#include "client_login.h"
 #include "server_process.h"
 
 namespace {
@@ -44,16 +45,6 @@ void print(const char* name, const Stats& s)
     std::printf("%-44s median %8.3f ms   p95 %8.3f ms   max %8.3f ms\n", name, s.median, s.p95, s.max);
 }
 
-bool login(CookieStore* store, const QString& user, const QString& password)
-{
-    HttpClient http(HttpClient::Kind::Window, store);
-    const QString body = http.postText(
-        TMyFun::serverUrl(QStringLiteral("/User/userlogin/")),
-        {{QStringLiteral("user"), user},
-         {QStringLiteral("password"), TMyFun::encryptforMd5ToBase64(password, ClientSettings::current().contentKey)},
-         {QStringLiteral("pt"), QStringLiteral("pcPro")}});
-    return JsonEnvelope(body).text(QStringLiteral("status")) == QLatin1String("ok");
-}
 
 // Opens `count` challenges as another user so that the table has full pages to list.
 void openChallenges(CookieStore* store, int count)
@@ -86,8 +77,8 @@ int main(int argc, char** argv)
     ClientSettings::current().serverBase = server.baseUrl();
     TDM1 dm;
     CookieStore otherStore;
-    if (!login(nullptr, QStringLiteral("bench"), QStringLiteral("bench-pass")) ||
-        !login(&otherStore, QStringLiteral("other"), QStringLiteral("other-pass"))) {
+    if (!loginAs(nullptr, QStringLiteral("bench"), QStringLiteral("bench-pass")) ||
+        !loginAs(&otherStore, QStringLiteral("other"), QStringLiteral("other-pass"))) {
         std::fprintf(stderr, "login failed\n");
         return 1;
     }

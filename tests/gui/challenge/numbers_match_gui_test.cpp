@@ -15,6 +15,7 @@
 #include "TForm_CPTnumberMemory.h"
 #include "dialog_recorder.h"
 #include "server_access.h"
+#include "client_login.h"
 #include "server_process.h"
 
 namespace {
@@ -26,16 +27,6 @@ const QColor kGreen(144, 238, 144);
 const QColor kSalmon(250, 128, 114);
 constexpr int kPhaseTimeout = 15000;
 
-bool login(CookieStore* store, const QString& user, const QString& password)
-{
-    HttpClient http(HttpClient::Kind::Window, store);
-    const QString body = http.postText(
-        TMyFun::serverUrl(QStringLiteral("/User/userlogin/")),
-        {{QStringLiteral("user"), user},
-         {QStringLiteral("password"), TMyFun::encryptforMd5ToBase64(password, ClientSettings::current().contentKey)},
-         {QStringLiteral("pt"), QStringLiteral("pcPro")}});
-    return JsonEnvelope(body).text(QStringLiteral("status")) == QLatin1String("ok");
-}
 
 // Background colour of a cell, away from its text.
 QColor cellColour(QTableWidget* grid, int row, int col)
@@ -90,8 +81,8 @@ void NumbersMatchTest::initTestCase()
     QVERIFY(m_server.addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
     QVERIFY(m_server.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass")));
     ClientSettings::current().serverBase = m_server.baseUrl();
-    QVERIFY(login(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
-    QVERIFY(login(&m_bobStore, QStringLiteral("bob"), QStringLiteral("bob-pass")));
+    QVERIFY(loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
+    QVERIFY(loginAs(&m_bobStore, QStringLiteral("bob"), QStringLiteral("bob-pass")));
 }
 
 QString NumbersMatchTest::bobSendsChallenge(int wrongCells)
@@ -293,10 +284,10 @@ void NumbersMatchTest::failuresLeaveAWayForward()
     // logs in again afterwards, whatever happens here.
     const auto restore = qScopeGuard([&] {
         ClientSettings::current().serverBase = previousBase;
-        login(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass"));
+        loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass"));
     });
     ClientSettings::current().serverBase = server.baseUrl();
-    QVERIFY(login(nullptr, QStringLiteral("carol"), QStringLiteral("carol-pass")));
+    QVERIFY(loginAs(nullptr, QStringLiteral("carol"), QStringLiteral("carol-pass")));
 
     DialogRecorder dialogs;
     // One window reaches recall, another is still memorising when the server goes away.

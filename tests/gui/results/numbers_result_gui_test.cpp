@@ -10,6 +10,7 @@
 #include "TForm_CPTnumShow.h"
 #include "dialog_recorder.h"
 #include "server_access.h"
+#include "client_login.h"
 #include "server_process.h"
 
 namespace {
@@ -17,16 +18,6 @@ namespace {
 const QColor kGreen(144, 238, 144);
 const QColor kSalmon(250, 128, 114);
 
-bool login(CookieStore* store, const QString& user, const QString& password)
-{
-    HttpClient http(HttpClient::Kind::Window, store);
-    const QString body = http.postText(
-        TMyFun::serverUrl(QStringLiteral("/User/userlogin/")),
-        {{QStringLiteral("user"), user},
-         {QStringLiteral("password"), TMyFun::encryptforMd5ToBase64(password, ClientSettings::current().contentKey)},
-         {QStringLiteral("pt"), QStringLiteral("pcPro")}});
-    return JsonEnvelope(body).text(QStringLiteral("status")) == QLatin1String("ok");
-}
 
 // Plays the content back with the first `wrong` digits changed; returns the submit answer.
 JsonEnvelope play(HttpClient& http, const QString& startPath, int wrong, QString* content)
@@ -81,8 +72,8 @@ void NumbersResultTest::initTestCase()
     QVERIFY(m_server.addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
     QVERIFY(m_server.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass")));
     ClientSettings::current().serverBase = m_server.baseUrl();
-    QVERIFY(login(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
-    QVERIFY(login(&m_bobStore, QStringLiteral("bob"), QStringLiteral("bob-pass")));
+    QVERIFY(loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
+    QVERIFY(loginAs(&m_bobStore, QStringLiteral("bob"), QStringLiteral("bob-pass")));
 }
 
 QString NumbersResultTest::finishedChallenge(int senderWrong, int acceptorWrong, QString* content)
