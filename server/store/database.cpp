@@ -206,6 +206,14 @@ std::int64_t Database::insertChallenge(const ChallengeRecord& c)
     return sqlite3_last_insert_rowid(m_db);
 }
 
+std::vector<ChallengeRecord> Database::readChallenges(Statement& st)
+{
+    std::vector<ChallengeRecord> rows;
+    while (st.step())
+        rows.push_back(readChallenge(st));
+    return rows;
+}
+
 ChallengeRecord Database::readChallenge(const Statement& st)
 {
     ChallengeRecord c;
@@ -267,10 +275,7 @@ std::vector<ChallengeRecord> Database::listOpen(const std::string& discipline, s
                                "ORDER BY c.created_at DESC, c.id DESC LIMIT ?4 OFFSET ?5"))
                            .c_str());
     st.bind(1, discipline).bind(2, now).bind(3, staleGraceMs).bind(4, limit).bind(5, offset);
-    std::vector<ChallengeRecord> rows;
-    while (st.step())
-        rows.push_back(readChallenge(st));
-    return rows;
+    return readChallenges(st);
 }
 
 std::int64_t Database::countCompleted(const std::string& discipline)
@@ -290,10 +295,7 @@ std::vector<ChallengeRecord> Database::listCompleted(const std::string& discipli
                            "ORDER BY c.completed_at DESC, c.id DESC LIMIT ?2 OFFSET ?3")
                            .c_str());
     st.bind(1, discipline).bind(2, limit).bind(3, offset);
-    std::vector<ChallengeRecord> rows;
-    while (st.step())
-        rows.push_back(readChallenge(st));
-    return rows;
+    return readChallenges(st);
 }
 
 std::vector<ChallengeRecord> Database::listOpenSubmittedBefore(std::int64_t excludeSender, std::int64_t submittedBefore)
@@ -305,10 +307,7 @@ std::vector<ChallengeRecord> Database::listOpenSubmittedBefore(std::int64_t excl
                            "ORDER BY c.id")
                            .c_str());
     st.bind(1, excludeSender).bind(2, submittedBefore);
-    std::vector<ChallengeRecord> rows;
-    while (st.step())
-        rows.push_back(readChallenge(st));
-    return rows;
+    return readChallenges(st);
 }
 
 std::int64_t Database::countWaiting(std::int64_t senderId, const std::string& discipline)
@@ -396,10 +395,7 @@ std::vector<ChallengeRecord> Database::completedOf(const std::string& userName, 
                            "ORDER BY c.completed_at DESC, c.id DESC LIMIT ?2")
                            .c_str());
     st.bind(1, userName).bind(2, limit);
-    std::vector<ChallengeRecord> rows;
-    while (st.step())
-        rows.push_back(readChallenge(st));
-    return rows;
+    return readChallenges(st);
 }
 
 } // namespace kelvra::server

@@ -73,6 +73,7 @@ public:
 private:
     void exec(const char* sql);
     static ChallengeRecord readChallenge(const Statement& st);
+    static std::vector<ChallengeRecord> readChallenges(Statement& st);
 
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
