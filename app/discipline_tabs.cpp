@@ -1,10 +1,15 @@
 #include "discipline_tabs.h"
 
-#include "tab_registry.h"
+#include "TForm_CPTnumShow.h"
 #include "TForm_CPTnumberMemory.h"
+#include "result_registry.h"
+#include "tab_registry.h"
 
 void registerDisciplineWindows(TabRegistry& registry)
 {
-    (void)registry;
     registry.add(1, [] { return new TForm_CPTnumberMemory; });
+
+    // The result window of each record type of the completed-challenges table.
+    ResultWindowRegistry& results = ResultWindowRegistry::instance();
+    results.add<TForm_CPTnumShow>(QStringLiteral("快速数字"), QStringLiteral("快速数字记忆对战"));
 }

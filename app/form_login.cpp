@@ -1,4 +1,5 @@
 #include "form_login.h"
+#include "request_defaults.h"
 
 #include <stdexcept>
 
@@ -183,8 +184,8 @@ void TFormLogin::btn4Click()
 
     QString answer;
     try {
-        IdHTTP1->setReadTimeout(10000);
-        IdHTTP1->setConnectTimeout(10000);
+        IdHTTP1->setReadTimeout(request_defaults::kTimeoutMs);
+        IdHTTP1->setConnectTimeout(request_defaults::kTimeoutMs);
         const FormFields fields{
             {QStringLiteral("user"), user},
             {QStringLiteral("password"), TMyFun::encryptforMd5ToBase64(password, ClientSettings::current().contentKey)},
@@ -192,7 +193,7 @@ void TFormLogin::btn4Click()
         };
         answer = IdHTTP1->postText(TMyFun::serverUrl(QStringLiteral("/User/userlogin/")), fields);
     } catch (const std::exception&) {
-        TMyFun::StandardMessage(QStringLiteral("没有登录或连接错误！"));
+        TMyFun::StandardMessage(request_defaults::connectionError());
         return;
     }
 

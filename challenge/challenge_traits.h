@@ -1,27 +1,41 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
 
-// What differs between the challenge windows beyond their views: paths, messages and a few
-// switches of the shared match flow. Each discipline fills one record.
+#include "match_exchange.h"
+#include "paged_table.h"
+
+// Which way a match clock runs: down from the limit the server sent (reaching 00:00:00 ends
+// the phase), or up from 00:00:00 with no limit.
+enum class ClockDirection
+{
+    Down,
+    Up
+};
+
+// The challenge table's columns as the random-numbers window has them; a discipline renames
+// what its table names differently.
+QList<PagedTable::Column> challengeTableColumns();
+
+// What differs between the challenge windows beyond their views and hooks: the exchange, the
+// messages and a few switches of the shared match flow. Each discipline fills one record.
 struct ChallengeTraits
 {
-    // Discipline path of the requests: "NumPk" gives "/NumPk/pk/op/1" and so on.
-    QString path;
-    // Shown when the content cannot be deciphered / laid out for memorising.
-    QString decipherError;
+    // Paths, keys and required members of the three match exchanges.
+    ExchangeTraits exchange;
+    // Shown when the content cannot be laid out for memorising.
     QString layoutError;
     // Debug trace written when the window is destroyed.
     QString releaseTrace;
 
-    // The content arrives enciphered with the content key / the answer leaves enciphered.
-    bool contentEnciphered = true;
-    bool answerEnciphered = true;
-    // Requests that wait in the background fetch (the window stays responsive); the others
-    // are synchronous on the window client.
-    bool listingInBackground = true;
+    // The start and start-recall requests wait in the background fetch (the window stays
+    // responsive) instead of on the window client.
     bool matchInBackground = false;
+    // When a background request brings nothing back, say nothing (the connection message is
+    // shown otherwise).
+    bool silentWhenNothingCame = false;
 
     // Button_ok ("开始回忆") visible while memorising; otherwise recall starts when the
     // memorise clock runs out.
@@ -29,9 +43,17 @@ struct ChallengeTraits
     // Reset the buttons and enter the finished phase before the answer is sent.
     bool resetBeforeSubmit = false;
 
+    ClockDirection memoriseClock = ClockDirection::Down;
+    ClockDirection recallClock = ClockDirection::Down;
+
     // xxState while memorising (speed cards says "刷新洗牌").
     QString memorisePhaseText = QStringLiteral("生成记忆");
 
-    // Size of the challenge list.
+    // The challenge table.
+    QList<PagedTable::Column> tableColumns = challengeTableColumns();
     QSize tableSize{700, 540};
+    // Object names of the table's paging buttons (windows with a content pager give
+    // "ButtonPageUp"/"ButtonPageDown" to that one and call the table's "Button2"/"Button1").
+    QString tablePageUpName = QStringLiteral("ButtonPageUp");
+    QString tablePageDownName = QStringLiteral("ButtonPageDown");
 };

@@ -1,10 +1,8 @@
 #include "challenge_window.h"
 
-#include <QAbstractButton>
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -16,36 +14,15 @@
 #include <nlohmann/json.hpp>
 
 #include "content_error.h"
+#include "controls.h"
+#include "request_defaults.h"
 #include "result_opening.h"
 
 namespace {
 
 const QString kInitiate = QStringLiteral("发起挑战");
 const QString kAccept = QStringLiteral("接受挑战");
-const QString kSenderDone = QStringLiteral("发起挑战成功");
-const QString kConnectionError = QStringLiteral("没有登录或连接错误！");
-const QString kSubmitParseError = QStringLiteral("数据提交发生错误!");
-const QString kListParseError = QStringLiteral("数据解释错误或没有登录！");
-const QString kResultWindowError = QStringLiteral("对战展示窗口错误！");
 const QString kZeroClock = QStringLiteral("00:00:00");
-
-constexpr int kRequestTimeoutMs = 10000;
-
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    return b;
-}
-
-QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, const QString& accessible = {})
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->setAccessibleName(accessible.isEmpty() ? caption : accessible);
-    return l;
-}
 
 int64_t toInt64(const QString& s)
 {
@@ -56,7 +33,34 @@ int64_t toInt64(const QString& s)
     return v;
 }
 
+// The cells of one open challenge: times converted, limits in seconds.
+QStringList challengeRowCells(const nlohmann::json& record)
+{
+    auto member = [&record](const char* name) { return TMyFun::JsonGetValueByObject(record, name, true); };
+    QStringList cells;
+    cells << member("dzid") << member("senduser");
+    const QDateTime sent = TMyFun::UnixDateToDateTime(toInt64(member("sendusertime")) / 1000);
+    cells << QLocale::system().toString(sent, QLocale::ShortFormat);
+    cells << member("pt") << member("lang");
+    cells << QString::number(toInt64(member("pktime")) / 1000) + QStringLiteral("秒");
+    cells << QString::number(toInt64(member("mmtime")) / 1000) + QStringLiteral("秒");
+    cells << member("num");
+    return cells;
+}
+
+QString clockText(const std::optional<int64_t>& ms)
+{
+    return ms ? TMyFun::timeSecToStr(int32_t(*ms / 1000)) : kZeroClock;
+}
+
 } // namespace
+
+QList<PagedTable::Column> challengeTableColumns()
+{
+    return {{QStringLiteral("对战ID"), 60},   {QStringLiteral("发起用户"), 110}, {QStringLiteral("发起时间"), 120},
+            {QStringLiteral("发起平台"), 60}, {QStringLiteral("语言"), 70},      {QStringLiteral("记忆时限"), 60},
+            {QStringLiteral("答题时限"), 60}, {QStringLiteral("挑战数量"), 60},  {QString(), 90}};
+}
 
 QString phaseText(ChallengeWindow::Phase phase)
 {
@@ -73,7 +77,8 @@ QString phaseText(ChallengeWindow::Phase phase)
     return {};
 }
 
-ChallengeWindow::ChallengeWindow(const ChallengeTraits& traits, QWidget* parent) : QWidget(parent), m_traits(traits)
+ChallengeWindow::ChallengeWindow(const ChallengeTraits& traits, QWidget* parent)
+    : QWidget(parent), m_traits(traits), m_exchange(traits.exchange)
 {
     // FormCreate
     isClosing = false;
@@ -93,12 +98,31 @@ ChallengeWindow::ChallengeWindow(const ChallengeTraits& traits, QWidget* parent)
     outer->addWidget(RzPanel1);
     outer->addWidget(m_content, 1);
     outer->addWidget(RzPanel2);
-    buildTable();
+
+    PagedTable::Config table;
+    table.columns = m_traits.tableColumns;
+    table.rowCells = challengeRowCells;
+    table.rowButtonCaption = kAccept;
+    table.listSize = m_traits.tableSize;
+    table.pageUpName = m_traits.tablePageUpName;
+    table.pageDownName = m_traits.tablePageDownName;
+    RzPanel3 = new PagedTable(table, this);
+    RzPanel3->setPathOfPage([this](const QString& page) { return m_exchange.listingPath(page); });
+    // During a match the refresh button stays off until the match ends.
+    RzPanel3->setRefreshButton(Button1Refresh, [this] { return ButtonStart->isEnabled(); });
+    ListView1 = RzPanel3->ListView1;
+    Button3 = RzPanel3->Button3;
+    LabelCountRecord = RzPanel3->LabelCountRecord;
+    LabelPageCount = RzPanel3->LabelPageCount;
+    LabelPageCur = RzPanel3->LabelPageCur;
+    connect(RzPanel3, &PagedTable::rowChosen, this, &ChallengeWindow::acceptChallenge);
+    placeTable();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &ChallengeWindow::Timer1Timer);
+    m_recallTimer = Timer1;
 
     Timer_show = new QTimer(this);
     Timer_show->setObjectName(QStringLiteral("Timer_show"));
@@ -110,8 +134,9 @@ ChallengeWindow::ChallengeWindow(const ChallengeTraits& traits, QWidget* parent)
 
 ChallengeWindow::~ChallengeWindow()
 {
-    // FormDestroy: end a pending wait first, so the fetch returns to a closing window.
+    // FormDestroy: end pending waits first, so a fetch returns to a closing window.
     waitAbort.raise();
+    RzPanel3->waitAbort.raise();
     isClosing = true;
     qDebug().noquote() << m_traits.releaseTrace + QString::number(QRandomGenerator::global()->bounded(999));
 }
@@ -125,16 +150,16 @@ void ChallengeWindow::buildBars()
     m_topLayout = new QHBoxLayout(RzPanel1);
     m_topLayout->setContentsMargins(6, 4, 6, 4);
 
-    ButtonStart = makeButton(QStringLiteral("ButtonStart"), kInitiate, RzPanel1);
-    Button_ok = makeButton(QStringLiteral("Button_ok"), QStringLiteral("开始回忆"), RzPanel1);
+    ButtonStart = controls::button(QStringLiteral("ButtonStart"), kInitiate, RzPanel1);
+    Button_ok = controls::button(QStringLiteral("Button_ok"), QStringLiteral("开始回忆"), RzPanel1);
     Button_ok->setEnabled(false);
     Button_ok->setVisible(false);
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("计时:"), RzPanel1);
-    Label_time = makeLabel(QStringLiteral("Label_time"), kZeroClock, RzPanel1, QStringLiteral("计时"));
+    Label1 = controls::label(QStringLiteral("Label1"), QStringLiteral("计时:"), RzPanel1);
+    Label_time = controls::liveLabel(QStringLiteral("Label_time"), kZeroClock, RzPanel1, QStringLiteral("计时"));
     Label_time->setStyleSheet(QStringLiteral("color: red;"));
-    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("数量:"), RzPanel1);
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("0"), RzPanel1, QStringLiteral("数量"));
-    Button1Refresh = makeButton(QStringLiteral("Button1Refresh"), QStringLiteral("刷新挑战表"), RzPanel1);
+    Label4 = controls::label(QStringLiteral("Label4"), QStringLiteral("数量:"), RzPanel1);
+    Label2 = controls::liveLabel(QStringLiteral("Label2"), QStringLiteral("0"), RzPanel1, QStringLiteral("数量"));
+    Button1Refresh = controls::button(QStringLiteral("Button1Refresh"), QStringLiteral("刷新挑战表"), RzPanel1);
 
     m_topLayout->addWidget(ButtonStart);
     m_topLayout->addWidget(Button_ok);
@@ -152,7 +177,7 @@ void ChallengeWindow::buildBars()
     RzPanel2->setFixedHeight(36);
     m_bottomLayout = new QHBoxLayout(RzPanel2);
     m_bottomLayout->setContentsMargins(6, 2, 6, 2);
-    Button_subit = makeButton(QStringLiteral("Button_subit"), QStringLiteral("提交验证"), RzPanel2);
+    Button_subit = controls::button(QStringLiteral("Button_subit"), QStringLiteral("提交验证"), RzPanel2);
     Button_subit->setEnabled(false);
     m_bottomLayout->addWidget(Button_subit);
     m_bottomLayout->addStretch(1);
@@ -161,72 +186,6 @@ void ChallengeWindow::buildBars()
     connect(Button_ok, &QPushButton::clicked, this, &ChallengeWindow::Button_okClick);
     connect(Button_subit, &QPushButton::clicked, this, &ChallengeWindow::Button_subitClick);
     connect(Button1Refresh, &QPushButton::clicked, this, &ChallengeWindow::Button1RefreshClick);
-}
-
-void ChallengeWindow::buildTable()
-{
-    RzPanel3 = new QFrame(this);
-    RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
-    RzPanel3->setAccessibleName(QStringLiteral("挑战表"));
-    RzPanel3->setAutoFillBackground(true);
-    RzPanel3->setFrameShape(QFrame::StyledPanel);
-
-    ListView1 = new QTableWidget(0, 9, RzPanel3);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("挑战列表"));
-    ListView1->setHorizontalHeaderLabels({QStringLiteral("对战ID"), QStringLiteral("发起用户"),
-                                          QStringLiteral("发起时间"), QStringLiteral("发起平台"),
-                                          QStringLiteral("语言"), QStringLiteral("记忆时限"),
-                                          QStringLiteral("答题时限"), QStringLiteral("挑战数量"), QString()});
-    const int widths[9] = {60, 110, 120, 60, 70, 60, 60, 60, 90};
-    ListView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ListView1->horizontalHeader()->setStretchLastSection(false);
-    for (int c = 0; c < 9; ++c)
-        ListView1->setColumnWidth(c, widths[c]);
-    ListView1->verticalHeader()->setVisible(false);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setShowGrid(true);
-    ListView1->setFixedSize(m_traits.tableSize);
-    connect(ListView1, &QTableWidget::cellDoubleClicked, this, &ChallengeWindow::ListView1DblClick);
-
-    LabelCountRecord = makeLabel(QStringLiteral("LabelCountRecord"), QStringLiteral("共:0条挑战"), RzPanel3,
-                                 QStringLiteral("挑战条数"));
-    Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("共:    页"), RzPanel3, QStringLiteral("总页数"));
-    // The page count sits in the gap of "共:    页".
-    LabelPageCount = makeLabel(QStringLiteral("LabelPageCount"), QStringLiteral("1"), Label5, QStringLiteral("页数"));
-    LabelPageCount->move(Label5->fontMetrics().horizontalAdvance(QStringLiteral("共: ")), 0);
-    Label5->setMinimumWidth(Label5->fontMetrics().horizontalAdvance(QStringLiteral("共:    页")) + 24);
-    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("当前页:"), RzPanel3);
-    LabelPageCur = makeLabel(QStringLiteral("LabelPageCur"), QStringLiteral("1"), RzPanel3, QStringLiteral("当前页"));
-    ButtonPageUp = makeButton(QStringLiteral("ButtonPageUp"), QStringLiteral("上一页"), RzPanel3);
-    ButtonPageDown = makeButton(QStringLiteral("ButtonPageDown"), QStringLiteral("下一页"), RzPanel3);
-    Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("隐藏挑战表"), RzPanel3);
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(LabelCountRecord);
-    side->addWidget(Label5);
-    auto* cur = new QHBoxLayout;
-    cur->addWidget(Label3);
-    cur->addWidget(LabelPageCur);
-    cur->addStretch(1);
-    side->addLayout(cur);
-    side->addWidget(ButtonPageUp);
-    side->addWidget(ButtonPageDown);
-    side->addSpacing(16);
-    side->addWidget(Button3);
-    side->addStretch(1);
-    auto* row = new QHBoxLayout(RzPanel3);
-    row->addWidget(ListView1, 0, Qt::AlignTop);
-    row->addLayout(side);
-    row->addStretch(1);
-
-    connect(ButtonPageUp, &QPushButton::clicked, this, &ChallengeWindow::ButtonPageUpClick);
-    connect(ButtonPageDown, &QPushButton::clicked, this, &ChallengeWindow::ButtonPageDownClick);
-    connect(Button3, &QPushButton::clicked, this, &ChallengeWindow::Button3Click);
-    placeTable();
-    RzPanel3->raise();
 }
 
 void ChallengeWindow::placeTable()
@@ -258,66 +217,94 @@ void ChallengeWindow::setViewEnabled(bool enabled)
 // ---------------------------------------------------------------------------------------------
 // Requests
 
-QString ChallengeWindow::listingPath(const QString& page) const
+std::optional<QString> ChallengeWindow::get(const QString& path, bool background)
 {
-    return QStringLiteral("/%1/pk/op/90/qytype/1/page/%2").arg(m_traits.path, page);
+    const QString url = TMyFun::serverUrl(path);
+    if (background) {
+        // The window may be destroyed during this wait: only locals from here on.
+        const QString body = TMyFun::getIdhttp(url, waitAbort);
+        if (body.isEmpty())
+            return std::nullopt;
+        return body;
+    }
+    try {
+        IdHTTP1->setReadTimeout(request_defaults::kTimeoutMs);
+        IdHTTP1->setConnectTimeout(request_defaults::kTimeoutMs);
+        return IdHTTP1->getText(url);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
-QString ChallengeWindow::initiatePath() const
+std::optional<QString> ChallengeWindow::post(const QString& path, const FormFields& fields)
 {
-    return QStringLiteral("/%1/pk/op/1").arg(m_traits.path);
+    try {
+        IdHTTP1->setReadTimeout(request_defaults::kTimeoutMs);
+        IdHTTP1->setConnectTimeout(request_defaults::kTimeoutMs);
+        return IdHTTP1->postText(TMyFun::serverUrl(path), fields);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
-QString ChallengeWindow::acceptPath(int64_t id) const
+std::optional<QString> ChallengeWindow::sendRecallRequest()
 {
-    return QStringLiteral("/%1/pk/op/11/id/%2").arg(m_traits.path).arg(id);
-}
-
-QString ChallengeWindow::recallPath() const
-{
-    return QStringLiteral("/%1/pk/op/2").arg(m_traits.path);
+    return get(m_exchange.recallPath(), m_traits.matchInBackground);
 }
 
 FormFields ChallengeWindow::submitFields(const QString& payload) const
 {
-    return {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), payload}};
+    return m_exchange.submitFields(payload);
 }
 
-QString ChallengeWindow::scoreText(const JsonEnvelope& a) const
+QString ChallengeWindow::scoreText(const JsonEnvelope& answer) const
 {
-    const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("得分:") + a.text(QStringLiteral("pkcore")) + crlf + QStringLiteral("正确:") +
-           a.text(QStringLiteral("rightnum")) + crlf + QStringLiteral("正确率:") + a.text(QStringLiteral("rate")) +
-           crlf + QStringLiteral("作答耗时:") + QString::number(toInt64(a.text(QStringLiteral("answertime"))) / 1000) +
-           QStringLiteral("秒") + crlf + QStringLiteral("发起挑战已成功!") + crlf + QStringLiteral("对战ID为: ") +
-           a.text(QStringLiteral("dzid"));
+    return MatchExchange::scoreText(answer);
 }
 
-QString ChallengeWindow::sendRecallRequest()
+void ChallengeWindow::showFailure(const ExchangeOutcome& outcome) const
 {
-    return fetchText(recallPath(), m_traits.matchInBackground);
+    if (outcome.failure == ExchangeFailure::NoAnswer && m_traits.matchInBackground &&
+        m_traits.silentWhenNothingCame)
+        return;
+    TMyFun::ShowMessage(outcome.message);
 }
 
-QString ChallengeWindow::postAnswer(const FormFields& fields)
+// ---------------------------------------------------------------------------------------------
+// Clocks
+
+void ChallengeWindow::startClock(Phase phase, const QString& from)
 {
-    IdHTTP1->setReadTimeout(kRequestTimeoutMs);
-    IdHTTP1->setConnectTimeout(kRequestTimeoutMs);
-    return IdHTTP1->postText(TMyFun::serverUrl(QStringLiteral("/%1/pk/").arg(m_traits.path)), fields);
+    Label_time->setText(from);
+    (phase == Phase::Recalling ? m_recallTimer : Timer1)->start();
 }
 
-QString ChallengeWindow::fetchText(const QString& path, bool background)
+void ChallengeWindow::stopClocks()
 {
-    const QString url = TMyFun::serverUrl(path);
-    if (background) {
-        QPointer<ChallengeWindow> self(this);
-        const QString body = TMyFun::getIdhttp(url, waitAbort);
-        if (!self || isClosing || body.isEmpty())
-            throw HttpError("no answer");
-        return body;
+    Timer1->stop();
+    m_recallTimer->stop();
+}
+
+void ChallengeWindow::Timer1Timer()
+{
+    clockTick();
+}
+
+void ChallengeWindow::clockTick()
+{
+    const ClockDirection direction =
+        m_phase == Phase::Recalling ? m_traits.recallClock : m_traits.memoriseClock;
+    if (direction == ClockDirection::Up) {
+        Label_time->setText(TMyFun::TimingAdd(Label_time->text()));
+        return;
     }
-    IdHTTP1->setReadTimeout(kRequestTimeoutMs);
-    IdHTTP1->setConnectTimeout(kRequestTimeoutMs);
-    return IdHTTP1->getText(url);
+    Label_time->setText(TMyFun::TimingSub(Label_time->text()));
+    if (TMyFun::timeStrToSec(Label_time->text()) <= 0) {
+        if (m_phase == Phase::Memorising)
+            Button_okClick();
+        else
+            Button_subitClick();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -335,11 +322,10 @@ void ChallengeWindow::enterPhase(Phase phase)
         Button_subit->setEnabled(false);
         Button1Refresh->setEnabled(true);
         Button3->setEnabled(true);
-        Timer1->stop();
+        stopClocks();
         Label_time->setText(kZeroClock);
         break;
     case Phase::Memorising:
-        Label_time->setText(viewTime);
         ButtonStart->setEnabled(false);
         Button_ok->setEnabled(true);
         Button_ok->setVisible(m_traits.showRecallButton);
@@ -348,7 +334,7 @@ void ChallengeWindow::enterPhase(Phase phase)
         Button3->setEnabled(false);
         Button1Refresh->setEnabled(false);
         setViewEnabled(true);
-        Timer1->start();
+        startClock(phase, viewTime);
         break;
     case Phase::Recalling:
         ButtonStart->setEnabled(false);
@@ -357,11 +343,10 @@ void ChallengeWindow::enterPhase(Phase phase)
         Button_subit->setEnabled(true);
         Button3->setEnabled(false);
         Button1Refresh->setEnabled(false);
-        Label_time->setText(memoryTime);
-        Timer1->start();
+        startClock(phase, memoryTime);
         break;
     case Phase::Finished:
-        Timer1->stop();
+        stopClocks();
         Button3->setEnabled(true);
         RzPanel3->setEnabled(true);
         Button1Refresh->setEnabled(true);
@@ -383,64 +368,37 @@ void ChallengeWindow::ButtonStartClick()
     ButtonStart->setEnabled(false);
     // Whatever fails below, the player can start again (a failed start used to leave the
     // button disabled with no way forward).
-    auto failed = [this] { ButtonStart->setEnabled(true); };
+    auto failed = [this] {
+        ButtonStart->setEnabled(true);
+        startFailed();
+    };
 
-    QString path;
+    std::optional<QString> path;
     if (pktyp == kInitiate) {
-        path = initiatePath();
+        path = m_exchange.initiatePath();
     } else if (pktyp == kAccept && accPkId > 0) {
-        path = acceptPath(accPkId);
+        path = m_exchange.acceptPath(accPkId);
         pktyp = kInitiate;
     } else {
         // No valid id to accept: fail this once, and let the next press initiate.
         pktyp = kInitiate;
     }
 
-    QString body;
-    try {
-        if (path.isEmpty())
-            throw HttpError("no request");
-        body = fetchText(path, m_traits.matchInBackground);
-    } catch (const std::exception&) {
-        if (isClosing)
-            return;
-        TMyFun::ShowMessage(kConnectionError);
+    QPointer<ChallengeWindow> alive(this);
+    const std::optional<QString> body = path ? get(*path, m_traits.matchInBackground) : std::nullopt;
+    if (!alive || isClosing)
+        return; // the window went away while the request waited
+
+    const StartOutcome start = m_exchange.readStart(body);
+    if (!start.ok()) {
+        showFailure(start);
         failed();
         return;
     }
 
-    QString data;
     try {
-        const JsonEnvelope answer(body);
-        const QString status = answer.text(QStringLiteral("status"));
-        const QString message = answer.text(QStringLiteral("message"));
-        if (status != QLatin1String("ok")) {
-            TMyFun::ShowMessage(message);
-            failed();
-            return;
-        }
-        data = answer.text(QStringLiteral("data"));
-        const int64_t pktime = toInt64(answer.text(QStringLiteral("pktime")));
-        viewTime = TMyFun::timeSecToStr(int32_t(pktime / 1000));
-    } catch (const std::exception&) {
-        TMyFun::ShowMessage(kSubmitParseError);
-        failed();
-        return;
-    }
-
-    QString content = data;
-    if (m_traits.contentEnciphered) {
-        try {
-            content = TMyFun::decryptforMd5FormBase64(data, ClientSettings::current().contentKey);
-        } catch (const std::exception&) {
-            TMyFun::ShowMessage(m_traits.decipherError);
-            failed();
-            return;
-        }
-    }
-
-    try {
-        layoutContent(content);
+        startAnswerRead(*start.answer);
+        layoutContent(start.content);
     } catch (const ContentError& e) {
         TMyFun::ShowMessage(e.userText());
         failed();
@@ -451,25 +409,15 @@ void ChallengeWindow::ButtonStartClick()
         return;
     }
 
+    viewTime = clockText(start.pktimeMs);
     enterMemoriseView();
     Label2->setText(itemCountText());
     enterPhase(Phase::Memorising);
 }
 
-void ChallengeWindow::Timer1Timer()
-{
-    Label_time->setText(TMyFun::TimingSub(Label_time->text()));
-    if (TMyFun::timeStrToSec(Label_time->text()) <= 0) {
-        if (m_phase == Phase::Memorising)
-            Button_okClick();
-        else
-            Button_subitClick();
-    }
-}
-
 void ChallengeWindow::Button_okClick()
 {
-    Timer1->stop();
+    stopClocks();
     Button_ok->setEnabled(false);
     // A failed start of recall offers "开始回忆" again, so the match can go on.
     auto failed = [this] {
@@ -477,34 +425,30 @@ void ChallengeWindow::Button_okClick()
         Button_ok->setEnabled(true);
     };
 
-    QString body;
+    QPointer<ChallengeWindow> alive(this);
+    const std::optional<QString> body = sendRecallRequest();
+    if (!alive || isClosing)
+        return;
+
+    const RecallOutcome recall = m_exchange.readRecall(body);
+    if (!recall.ok()) {
+        showFailure(recall);
+        failed();
+        return;
+    }
     try {
-        body = sendRecallRequest();
+        recallAnswerRead(*recall.answer);
+    } catch (const ContentError& e) {
+        TMyFun::ShowMessage(e.userText());
+        failed();
+        return;
     } catch (const std::exception&) {
-        if (isClosing)
-            return;
-        TMyFun::ShowMessage(kConnectionError);
+        TMyFun::ShowMessage(request_defaults::matchAnswerUnreadable());
         failed();
         return;
     }
 
-    QString status, message;
-    try {
-        const JsonEnvelope answer(body);
-        status = answer.text(QStringLiteral("status"));
-        memoryTime = TMyFun::timeSecToStr(int32_t(toInt64(answer.text(QStringLiteral("mmtime"))) / 1000));
-        message = answer.text(QStringLiteral("message"));
-    } catch (const std::exception&) {
-        TMyFun::ShowMessage(kSubmitParseError);
-        failed();
-        return;
-    }
-    if (status != QLatin1String("ok")) {
-        TMyFun::ShowMessage(message);
-        failed();
-        return;
-    }
-
+    memoryTime = clockText(recall.mmtimeMs);
     toAnswerView();
     enterPhase(Phase::Recalling);
 }
@@ -513,50 +457,56 @@ void ChallengeWindow::Button_subitClick()
 {
     const bool wasRecalling = m_phase == Phase::Recalling;
     clearDrawingAids();
-    Timer1->stop();
+    stopClocks();
     setAnswerReadOnly();
+    markBeforeSend();
 
-    QString payload = answerText();
-    if (m_traits.answerEnciphered)
-        payload = TMyFun::encryptforMd5ToBase64(payload, ClientSettings::current().contentKey);
-
+    const QString payload = m_exchange.encipherAnswer(answerText());
     if (m_traits.resetBeforeSubmit)
         enterPhase(Phase::Finished);
 
-    QString body;
-    try {
-        body = postAnswer(submitFields(payload));
-    } catch (const std::exception&) {
+    QPointer<ChallengeWindow> alive(this);
+    const std::optional<QString> body = post(m_exchange.submitPath(), submitFields(payload));
+    if (!alive || isClosing)
+        return;
+    const SubmitOutcome submit = m_exchange.readSubmit(body);
+    if (submit.failure == ExchangeFailure::NoAnswer) {
         // The answer stays and "提交验证" stays enabled: the player can send it again.
-        TMyFun::ShowMessage(kConnectionError);
+        TMyFun::ShowMessage(submit.message);
         return;
     }
 
-    try {
-        const JsonEnvelope answer(body);
-        const QString message = answer.text(QStringLiteral("message"));
-        if (message != kSenderDone) {
-            try {
-                const QString dzid = answer.text(QStringLiteral("dzid"));
-                toInt64(dzid);
-                ResultOpening* result = createResultWindow();
-                if (!result)
-                    throw std::runtime_error("no result window");
-                m_lastResult = dynamic_cast<QWidget*>(result);
-                result->openResult(dzid);
-            } catch (const std::exception&) {
-                TMyFun::ShowMessage(kResultWindowError);
-            }
-        } else {
-            TMyFun::StandardMessage(scoreText(answer));
+    if (submit.failure != ExchangeFailure::None) {
+        TMyFun::ShowMessage(submit.message);
+    } else if (submit.senderDone) {
+        QString score;
+        try {
+            score = scoreText(*submit.answer);
+        } catch (const std::exception&) {
+            TMyFun::ShowMessage(request_defaults::matchAnswerUnreadable());
         }
-    } catch (const std::exception&) {
-        TMyFun::ShowMessage(kSubmitParseError);
+        if (!score.isEmpty())
+            TMyFun::StandardMessage(score);
+    } else {
+        openResultWindow(submit.dzid);
     }
 
     if (wasRecalling)
-        markAnswer();
+        markAnswer(submit.answer.get());
     enterPhase(Phase::Finished);
+}
+
+void ChallengeWindow::openResultWindow(const QString& dzid)
+{
+    try {
+        ResultOpening* result = createResultWindow();
+        if (!result)
+            throw std::runtime_error("no result window");
+        m_lastResult = dynamic_cast<QWidget*>(result);
+        result->openResult(dzid);
+    } catch (const std::exception&) {
+        TMyFun::ShowMessage(request_defaults::resultWindowError());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,114 +520,19 @@ void ChallengeWindow::Timer_showTimer()
 
 void ChallengeWindow::Button1RefreshClick()
 {
-    QString body;
-    QPointer<ChallengeWindow> self(this);
-    const quint64 serial = ++m_listingSerial;
-    try {
-        RzPanel3->setVisible(true);
-        placeTable();
-        const QString path = listingPath(LabelPageCur->text());
-        Button1Refresh->setEnabled(false);
-        if (m_traits.listingInBackground) {
-            body = TMyFun::getIdhttp(TMyFun::serverUrl(path), waitAbort);
-        } else {
-            try {
-                body = fetchText(path, false);
-            } catch (const HttpError&) {
-                body.clear();
-            }
-        }
-        if (!self || isClosing)
-            return;
-        // An empty answer (server away, time-out) ends the listing quietly; refreshing stays
-        // possible unless a match is running.
-        if (ButtonStart->isEnabled())
-            Button1Refresh->setEnabled(true);
-        // A page change while this listing waited started a newer one, which has already
-        // filled the table: this older page must not overwrite it.
-        if (body.isEmpty() || serial != m_listingSerial)
-            return;
-    } catch (const std::exception&) {
-        if (self && !isClosing)
-            TMyFun::ShowMessage(kConnectionError);
-        return;
-    }
-
-    try {
-        const JsonEnvelope answer(body);
-        if (answer.text(QStringLiteral("status")) == QLatin1String("fail")) {
-            TMyFun::ShowMessage(answer.text(QStringLiteral("message")));
-            return;
-        }
-        LabelPageCount->setText(answer.text(QStringLiteral("page")));
-        LabelPageCount->adjustSize();
-        ListView1->setRowCount(0);
-        const nlohmann::json& data = answer.member(QStringLiteral("data"));
-        if (!data.is_array())
-            throw JsonError("data is not an array");
-        for (const auto& record : data)
-            addTableRow(record);
-        LabelCountRecord->setText(QStringLiteral("共:") +
-                                  (data.empty() ? QStringLiteral("0") : answer.text(QStringLiteral("count"))) +
-                                  QStringLiteral("条挑战"));
-        if (!data.empty())
-            ButtonAddBtClick();
-    } catch (const std::exception&) {
-        TMyFun::ShowMessage(kListParseError);
-    }
+    RzPanel3->setVisible(true);
+    placeTable();
+    RzPanel3->refresh();
 }
 
-void ChallengeWindow::addTableRow(const nlohmann::json& record)
+void ChallengeWindow::Button3Click()
 {
-    auto member = [&record](const char* name) { return TMyFun::JsonGetValueByObject(record, name, true); };
-    QStringList cells;
-    cells << member("dzid") << member("senduser");
-    const QDateTime sent = TMyFun::UnixDateToDateTime(toInt64(member("sendusertime")) / 1000);
-    cells << QLocale::system().toString(sent, QLocale::ShortFormat);
-    cells << member("pt") << member("lang");
-    cells << QString::number(toInt64(member("pktime")) / 1000) + QStringLiteral("秒");
-    cells << QString::number(toInt64(member("mmtime")) / 1000) + QStringLiteral("秒");
-    cells << member("num") << QString();
-
-    const int row = ListView1->rowCount();
-    ListView1->insertRow(row);
-    for (int c = 0; c < cells.size(); ++c)
-        ListView1->setItem(row, c, new QTableWidgetItem(cells[c]));
-}
-
-void ChallengeWindow::ButtonAddBtClick()
-{
-    try {
-        for (int r = ListView1->rowCount() - 1; r >= 0; --r)
-            ListView1->removeCellWidget(r, 8);
-        for (int r = 0; r < ListView1->rowCount(); ++r) {
-            const QString id = ListView1->item(r, 0)->text();
-            auto* b = new QPushButton(kAccept);
-            b->setObjectName(QStringLiteral("acceptButton"));
-            b->setToolTip(id); // the hint carries the row's challenge id
-            b->setAccessibleName(kAccept);
-            b->setAccessibleDescription(QStringLiteral("对战ID ") + id);
-            connect(b, &QPushButton::clicked, this, &ChallengeWindow::ButtonxxxClick);
-            ListView1->setCellWidget(r, 8, b);
-        }
-    } catch (const std::exception&) {
-        TMyFun::ShowMessage(QStringLiteral("词汇添加按钮发生错误"));
-    }
-}
-
-void ChallengeWindow::ButtonxxxClick()
-{
-    auto* b = qobject_cast<QAbstractButton*>(sender());
-    if (b)
-        acceptChallenge(b->toolTip());
+    RzPanel3->setVisible(false);
 }
 
 void ChallengeWindow::ListView1DblClick()
 {
-    const int row = ListView1->currentRow();
-    if (row < 0 || !ListView1->item(row, 0) || ListView1->selectedItems().isEmpty())
-        return;
-    acceptChallenge(ListView1->item(row, 0)->text());
+    RzPanel3->ListView1DblClick();
 }
 
 void ChallengeWindow::acceptChallenge(const QString& idText)
@@ -695,29 +550,4 @@ void ChallengeWindow::acceptChallenge(const QString& idText)
     pktyp = kAccept;
     accPkId = id;
     ButtonStartClick();
-}
-
-void ChallengeWindow::ButtonPageDownClick()
-{
-    if (LabelPageCur->text() != LabelPageCount->text()) {
-        LabelPageCur->setText(QString::number(LabelPageCur->text().toLongLong() + 1));
-        Button1RefreshClick();
-    } else {
-        TMyFun::ShowMessage2(QStringLiteral("已到最后一页!"));
-    }
-}
-
-void ChallengeWindow::ButtonPageUpClick()
-{
-    if (LabelPageCur->text() != QLatin1String("1")) {
-        LabelPageCur->setText(QString::number(LabelPageCur->text().toLongLong() - 1));
-        Button1RefreshClick();
-    } else {
-        TMyFun::ShowMessage2(QStringLiteral("已到第一页!"));
-    }
-}
-
-void ChallengeWindow::Button3Click()
-{
-    RzPanel3->setVisible(false);
 }

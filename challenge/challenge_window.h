@@ -2,29 +2,30 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QPointer>
 #include <QWidget>
 
 #include "challenge_traits.h"
+#include "match_exchange.h"
 #include "server_access.h"
 
-class QBoxLayout;
-class QCheckBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTimer;
-class QVBoxLayout;
 class ResultOpening;
 
-// Base of the nine challenge windows: the challenge table (op 90, paging, accept) and the
-// match flow (initiate/accept, memorise clock, start recall, recall clock, submit, score box or
-// result window). A discipline subclasses it, puts its view into contentArea(), its extra
-// controls into topBarLayout()/bottomBarLayout(), and fills the hooks below; the base keeps
-// the phases, clocks, requests and messages.
+// Base of the nine challenge windows: the match flow (initiate/accept, memorise clock, start
+// recall, recall clock, submit, score box or result window) over a MatchExchange, with the
+// challenge table (a PagedTable) covering the content area while shown.
+//
+// A discipline subclasses it, puts its view into contentArea(), its extra controls into
+// topBarLayout()/bottomBarLayout(), describes itself in ChallengeTraits and fills the hooks
+// below; the base keeps the phases, clocks, requests and messages.
 //
 // Phases (xxState): "" idle, "生成记忆" memorising, "记忆完毕" recalling, "提交验证" finished.
 // enterPhase() is the one place that sets the controls of a phase.
@@ -49,10 +50,11 @@ public:
     QString viewTime;       // memorise limit, clock text
     QString memoryTime;     // recall limit, clock text
     bool isClosing = false; // raised when the window is destroyed
-    CancelFlag waitAbort;   // cancel flag of the background fetches
+    CancelFlag waitAbort;   // cancel flag of the match's background fetches
 
     Phase phase() const { return m_phase; }
     const ChallengeTraits& traits() const { return m_traits; }
+    const MatchExchange& exchange() const { return m_exchange; }
     // The result window opened by the latest accepted submission (null before).
     QWidget* lastResultWindow() const { return m_lastResult; }
 
@@ -71,34 +73,27 @@ public:
     QTimer* Timer_show = nullptr;
     std::unique_ptr<HttpClient> IdHTTP1;
 
-    // challenge table
-    QFrame* RzPanel3 = nullptr;
+    // The challenge table and the names its controls have in every window.
+    PagedTable* RzPanel3 = nullptr;
     QTableWidget* ListView1 = nullptr;
     QPushButton* Button3 = nullptr;
-    QPushButton* ButtonPageUp = nullptr;
-    QPushButton* ButtonPageDown = nullptr;
     QLabel* LabelCountRecord = nullptr;
-    QLabel* Label5 = nullptr;
     QLabel* LabelPageCount = nullptr;
-    QLabel* Label3 = nullptr;
     QLabel* LabelPageCur = nullptr;
 
 public slots:
     // The match handlers are virtual for disciplines whose flow differs in more than the
-    // hooks below (own clocks, counting up); most windows keep them.
+    // hooks below; most windows keep them.
     virtual void ButtonStartClick();
     virtual void Timer1Timer();
     virtual void Button_okClick();
     virtual void Button_subitClick();
     void Button1RefreshClick();
-    void ButtonPageDownClick();
-    void ButtonPageUpClick();
     void Button3Click();
-    void ListView1DblClick();
     void Timer_showTimer();
-    void ButtonAddBtClick();
-    // Accept handler of the row buttons: sender() is the pressed button, its hint the id.
-    void ButtonxxxClick();
+    // Accepting from the table (row button or double-click): asks, then starts in accept mode.
+    void acceptChallenge(const QString& idText);
+    void ListView1DblClick();
 
 protected:
     ChallengeWindow(const ChallengeTraits& traits, QWidget* parent = nullptr);
@@ -109,23 +104,34 @@ protected:
     QHBoxLayout* bottomBarLayout() const { return m_bottomLayout; }
     QWidget* contentArea() const { return m_content; }
 
-    // --- discipline hooks ---
-    // Start step 6: lay the deciphered content out for memorising. Raise ContentError for a
-    // message of its own, anything else shows traits().layoutError.
+    // ---- discipline hooks, in the order the match calls them ----
+    // Start: lay the deciphered content out for memorising. The whole start answer is there
+    // for members beyond "data". Raise ContentError for a message of its own; anything else
+    // shows traits().layoutError.
     virtual void layoutContent(const QString& content) = 0;
-    // Start step 7: memorise settings of the view (read-only, no grid lines...).
+    virtual void startAnswerRead(const JsonEnvelope&) {}
+    // Start: memorise settings of the view (read-only, no grid lines...).
     virtual void enterMemoriseView() {}
-    // Start step 7: the text of Label2.
+    // Start: the text of Label2.
     virtual QString itemCountText() const = 0;
-    // Start-recall step 5: empty the view and make it the editable answer view.
+    // A start failed (any step): put the discipline's own controls back.
+    virtual void startFailed() {}
+    // Start recall: the recall answer, before the view changes (recall content such as
+    // history's events or the recall pictures). Raise ContentError for a message of its own;
+    // anything else shows the unreadable-answer message.
+    virtual void recallAnswerRead(const JsonEnvelope&) {}
+    // Start recall: empty the view and make it the editable answer view.
     virtual void toAnswerView() = 0;
-    // Submit step 1: drop drawing aids ("划线"), then make the answer view read-only.
+    // Submit: drop drawing aids ("划线"), then make the answer view read-only.
     virtual void clearDrawingAids() {}
     virtual void setAnswerReadOnly() {}
-    // Submit step 2: the answer text, before enciphering.
+    // Submit, before the answer is written: marks the view itself needs first.
+    virtual void markBeforeSend() {}
+    // Submit: the answer text, before enciphering.
     virtual QString answerText() const = 0;
-    // Submit step 5 (only when the answer was being recalled): mark it against the content.
-    virtual void markAnswer() = 0;
+    // Submit (only when the answer was being recalled): mark it against the content. The
+    // submit answer is there when it could be read ("okanswer"), null otherwise.
+    virtual void markAnswer(const JsonEnvelope* submitAnswer) = 0;
     // After every phase change: repaint the view (its colours depend on the phase).
     virtual void repaintView() {}
     // Enable or disable the content view (enabled from the memorise phase on).
@@ -135,22 +141,24 @@ protected:
     // Called after enterPhase() has set the shared controls, for the discipline's own.
     virtual void phaseEntered(Phase) {}
 
-    // Requests; the defaults are the plain ones of the numbers window.
-    virtual QString listingPath(const QString& page) const;
-    virtual QString initiatePath() const;
-    virtual QString acceptPath(int64_t id) const;
-    virtual QString recallPath() const;
-    // Sends the start-recall request and returns the answer body (raises on failure); the
-    // default GETs recallPath().
-    virtual QString sendRecallRequest();
+    // Requests a discipline may change: the start-recall request (spoken numbers sends the
+    // count, speed cards posts the memorise time) and the submit fields.
+    virtual std::optional<QString> sendRecallRequest();
     virtual FormFields submitFields(const QString& payload) const;
     // The score box text of the sender's submission (raises JsonError on a missing member).
     virtual QString scoreText(const JsonEnvelope& answer) const;
 
-    // Requests on the window client (or the background fetch); raise HttpError when nothing
-    // came back.
-    QString fetchText(const QString& path, bool background);
-    QString postAnswer(const FormFields& fields);
+    // Requests on the window client, or on the background fetch when `background`; empty
+    // when nothing came back. After a background wait the window may be gone: a caller
+    // holds a QPointer and checks it before touching anything.
+    std::optional<QString> get(const QString& path, bool background);
+    std::optional<QString> post(const QString& path, const FormFields& fields);
+
+    // The clock of the recall phase runs on this timer (Timer1 unless a discipline has its
+    // own); its timeout must call clockTick().
+    void setRecallTimer(QTimer* timer) { m_recallTimer = timer; }
+    // One second of the running clock: down to 00:00:00 ends the phase, up has no end.
+    void clockTick();
 
     void enterPhase(Phase phase);
     void resizeEvent(QResizeEvent* event) override;
@@ -158,18 +166,20 @@ protected:
 
 private:
     void buildBars();
-    void buildTable();
     void placeTable();
-    void acceptChallenge(const QString& idText);
-    void addTableRow(const nlohmann::json& record);
+    void startClock(Phase phase, const QString& from);
+    void stopClocks();
+    void showFailure(const ExchangeOutcome& outcome) const;
+    void openResultWindow(const QString& dzid);
 
     ChallengeTraits m_traits;
+    MatchExchange m_exchange;
     Phase m_phase = Phase::Idle;
+    QTimer* m_recallTimer = nullptr;
     QHBoxLayout* m_topLayout = nullptr;
     QHBoxLayout* m_bottomLayout = nullptr;
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_lastResult;
-    quint64 m_listingSerial = 0; // the latest listing started
 };
 
 // Text of a phase as xxState holds it.

@@ -1,4 +1,5 @@
 #include "server_access.h"
+#include "request_defaults.h"
 
 #include <condition_variable>
 #include <memory>
@@ -50,8 +51,8 @@ QString TMyFun::getIdhttp(const QString& url, CancelFlag& iscanclose)
     auto record = std::make_shared<FetchRecord>();
     record->url = url;
     record->client = std::make_unique<HttpClient>(HttpClient::Kind::Fetch); // TDM1's store, if any
-    record->client->setConnectTimeout(10000);
-    record->client->setReadTimeout(10000);
+    record->client->setConnectTimeout(request_defaults::kTimeoutMs);
+    record->client->setReadTimeout(request_defaults::kTimeoutMs);
 
     // Without an application object there is no loop to keep alive: just wait.
     if (!QCoreApplication::instance()) {

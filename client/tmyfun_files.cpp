@@ -1,4 +1,5 @@
 #include "server_access.h"
+#include "request_defaults.h"
 
 #include <memory>
 #include <sys/stat.h>
@@ -47,8 +48,8 @@ bool TMyFun::DownLoadFile(const QString& sUrl, const QString& sFName)
     QByteArray body;
     try {
         HttpClient client(HttpClient::Kind::Download);
-        client.setConnectTimeout(10000);
-        client.setReadTimeout(10000);
+        client.setConnectTimeout(request_defaults::kTimeoutMs);
+        client.setReadTimeout(request_defaults::kTimeoutMs);
         body = client.get(sUrl);
     } catch (...) {
         return false;

@@ -1,19 +1,48 @@
 #include "result_window.h"
 
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include <QEventLoop>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
 
+#include "request_defaults.h"
 #include "result_labels.h"
 #include "server_access.h"
 
+// One worker fetch: the worker writes the buffer, then marks itself done.
+struct ResultFetch
+{
+    std::thread worker;
+    QByteArray buffer;
+    std::atomic<bool> done{false};
+};
+
 namespace {
-constexpr int kRequestTimeoutMs = 10000;
+
+// Program-wide, per result-window class (by class name); used on the window thread only,
+// but for the idle flags, which a worker raises when its fetch ends.
+std::map<QByteArray, QPointer<ResultWindow>>& resultSlots()
+{
+    static std::map<QByteArray, QPointer<ResultWindow>> s;
+    return s;
 }
 
-ResultWindow::ResultWindow(QWidget* parent) : QWidget(parent, Qt::Dialog)
+std::atomic<bool>& idleFlag(const QMetaObject& cls)
+{
+    static std::map<QByteArray, std::atomic<bool>> flags; // nodes never move
+    return flags[QByteArray(cls.className())];
+}
+
+} // namespace
+
+ResultWindow::ResultWindow(QWidget* parent, FetchMode mode) : QWidget(parent, Qt::Dialog), m_fetchMode(mode)
 {
     IdHTTP1 = std::make_unique<HttpClient>(HttpClient::Kind::Window);
     Timer_show = new QTimer(this);
@@ -23,12 +52,30 @@ ResultWindow::ResultWindow(QWidget* parent) : QWidget(parent, Qt::Dialog)
     connect(Timer_show, &QTimer::timeout, this, &ResultWindow::Timer_showTimer);
 }
 
-ResultWindow::~ResultWindow() = default;
+ResultWindow::~ResultWindow()
+{
+    // The worker uses this window's client: wait for it before the client goes.
+    if (m_fetch && m_fetch->worker.joinable())
+        m_fetch->worker.join();
+}
 
 void ResultWindow::finishCreate()
 {
     for (QWidget* panel : infoPanels())
         result_labels::copyCaptionsToHints(panel);
+    resultSlots()[QByteArray(metaObject()->className())] = this;
+    idleFlag(*metaObject()) = true;
+}
+
+ResultWindow* ResultWindow::inSlot(const QMetaObject& cls)
+{
+    const auto it = resultSlots().find(QByteArray(cls.className()));
+    return it == resultSlots().end() ? nullptr : it->second.data();
+}
+
+void ResultWindow::clearSlots()
+{
+    resultSlots().clear();
 }
 
 QColor ResultWindow::wonColour(const QString& won)
@@ -61,19 +108,70 @@ void ResultWindow::showEvent(QShowEvent* event)
     }
 }
 
+bool ResultWindow::fetchRecord(const QString& url, QString& body)
+{
+    IdHTTP1->setReadTimeout(request_defaults::kTimeoutMs);
+    IdHTTP1->setConnectTimeout(request_defaults::kTimeoutMs);
+    if (m_fetchMode == FetchMode::WindowThread) {
+        try {
+            body = IdHTTP1->getText(url);
+            return true;
+        } catch (const std::exception&) {
+            TMyFun::ShowMessage(request_defaults::connectionError());
+            return false;
+        }
+    }
+
+    // Worker: one fetch of this class at a time; a window created meanwhile stays empty.
+    std::atomic<bool>& idle = idleFlag(*metaObject());
+    if (!idle)
+        return false;
+    if (m_fetch && m_fetch->worker.joinable())
+        m_fetch->worker.join();
+    idle = false;
+    auto fetch = std::make_shared<ResultFetch>();
+    m_fetch = fetch;
+    HttpClient* client = IdHTTP1.get();
+    fetch->worker = std::thread([fetch, client, url, &idle] {
+        try {
+            fetch->buffer = client->get(url);
+        } catch (...) {
+            fetch->buffer.clear(); // an empty text: reported as unreadable
+        }
+        idle = true;
+        fetch->done = true;
+    });
+
+    // Wait with the window alive to events; this window may be destroyed meanwhile (its
+    // destructor joins the worker), so only locals are touched until the check below.
+    QPointer<ResultWindow> alive(this);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, fetch] {
+        if (fetch->done)
+            loop.quit();
+    });
+    poll.start(10);
+    if (!fetch->done)
+        loop.exec();
+    if (!alive)
+        return false;
+    fetch->worker.join();
+    body = QString::fromUtf8(fetch->buffer);
+    return true;
+}
+
 void ResultWindow::Timer_showTimer()
 {
     Timer_show->stop();
     QString body;
-    try {
-        IdHTTP1->setReadTimeout(kRequestTimeoutMs);
-        IdHTTP1->setConnectTimeout(kRequestTimeoutMs);
-        body = IdHTTP1->getText(TMyFun::serverUrl(QStringLiteral("/All/pk/op/91/id/") + m_dzid->toolTip()));
-    } catch (const std::exception&) {
-        TMyFun::ShowMessage(QStringLiteral("没有登录或连接错误！"));
+    if (!fetchRecord(TMyFun::serverUrl(QStringLiteral("/All/pk/op/91/id/") + m_dzid->toolTip()), body))
         return;
-    }
+    showRecord(body);
+}
 
+void ResultWindow::showRecord(const QString& body)
+{
     try {
         const JsonEnvelope answer(body);
         const QString message = answer.text(QStringLiteral("message"));
@@ -95,6 +193,6 @@ void ResultWindow::Timer_showTimer()
             result_labels::applyRecord(panel, data);
         emit recordShown();
     } catch (const std::exception&) {
-        TMyFun::ShowMessage(QStringLiteral("数据解释错误或没有登录！"));
+        TMyFun::ShowMessage(request_defaults::listingUnreadable());
     }
 }

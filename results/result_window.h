@@ -12,18 +12,33 @@
 class HttpClient;
 class QLabel;
 class QTimer;
+struct ResultFetch;
 
 // Base of the result windows. Opening contract (ResultOpening::openResult): the challenge id
 // goes into the hint of the `dzid` label, Timer_show starts, the window shows without being
 // modal; 100 ms later Timer_showTimer fetches "/All/pk/op/91/id/" + id and shows the record.
 //
+// The fetch runs on the window thread (the window waits on its client), or on a worker
+// thread that uses the window's client while the window keeps handling events; the window
+// then outlives its worker (its destruction waits for it), and one idle flag per class keeps
+// two windows of the class from fetching at once.
+//
+// Each result-window class has one program-wide slot holding its latest window: finishCreate()
+// puts the new window there, and the completed-challenges table reuses it.
+//
 // A subclass builds its panels with result_labels::valueLabel(), lists them in infoPanels()
 // (the order in which the label rule is applied), calls finishCreate() at the end of its
-// constructor, and fills showAnswers() with its grids.
+// constructor, and fills showAnswers() with its views.
 class ResultWindow : public QWidget, public ResultOpening
 {
     Q_OBJECT
 public:
+    enum class FetchMode
+    {
+        WindowThread,
+        Worker
+    };
+
     ~ResultWindow() override;
 
     void openResult(const QString& dzid) override;
@@ -33,9 +48,20 @@ public:
 
     QLabel* dzidLabel() const { return m_dzid; }
     QLabel* wonLabel() const { return m_won; }
+    FetchMode fetchMode() const { return m_fetchMode; }
 
     // The colour of the outcome text, or an invalid colour for any other text.
     static QColor wonColour(const QString& won);
+
+    // The window in the slot of a class (null when empty or destroyed).
+    static ResultWindow* inSlot(const QMetaObject& cls);
+    template <typename T>
+    static T* inSlot()
+    {
+        return qobject_cast<T*>(inSlot(T::staticMetaObject));
+    }
+    // Empties every slot (the windows themselves stay).
+    static void clearSlots();
 
 public slots:
     void Timer_showTimer();
@@ -45,9 +71,10 @@ signals:
     void recordShown();
 
 protected:
-    explicit ResultWindow(QWidget* parent = nullptr);
+    explicit ResultWindow(QWidget* parent = nullptr, FetchMode mode = FetchMode::WindowThread);
 
-    // FormCreate: caption → hint for the tag-900 labels of infoPanels().
+    // FormCreate: caption → hint for the tag-900 labels of infoPanels(); the window takes its
+    // class's slot and raises its class's idle flag.
     void finishCreate();
     // The information panels, in the order the label rule runs over them.
     virtual QList<QWidget*> infoPanels() const = 0;
@@ -61,6 +88,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The record's answer text, or nothing when the request failed (window-thread mode).
+    bool fetchRecord(const QString& url, QString& body);
+    void showRecord(const QString& body);
+
+    FetchMode m_fetchMode;
+    std::shared_ptr<ResultFetch> m_fetch; // the worker's record, while one runs
     QLabel* m_dzid = nullptr;
     QLabel* m_won = nullptr;
     bool m_centred = false;

@@ -1,21 +1,9 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 // Look constants shared by every window of the program.
 namespace kelvra::look {
-
-// Marks of an answer cell or edit: right and wrong (the wrong text is drawn in an 8-point font).
-inline QColor markRight()
-{
-    return QColor(144, 238, 144);
-}
-inline QColor markWrong()
-{
-    return QColor(250, 128, 114);
-}
-constexpr int markWrongPointSize = 8;
 
 // Height of the title area of a skinned window.
 constexpr int titleHeight = 45;

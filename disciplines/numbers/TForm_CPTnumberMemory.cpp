@@ -11,7 +11,7 @@
 
 #include "TForm_CPTnumShow.h"
 #include "content_error.h"
-#include "digit_grid_delegate.h"
+#include "marked_cell_delegate.h"
 #include "group_lines_overlay.h"
 
 namespace {
@@ -26,8 +26,8 @@ constexpr int kMinFont = 9;
 ChallengeTraits TForm_CPTnumberMemory::numbersTraits()
 {
     ChallengeTraits t;
-    t.path = QStringLiteral("NumPk");
-    t.decipherError = QStringLiteral("数字解密错误!");
+    t.exchange.path = QStringLiteral("NumPk");
+    t.exchange.decipherError = QStringLiteral("数字解密错误!");
     t.layoutError = QStringLiteral("生成数字发生错误!");
     t.releaseTrace = QStringLiteral("数字窗口释放！");
     return t;
@@ -63,6 +63,10 @@ TForm_CPTnumberMemory::TForm_CPTnumberMemory(QWidget* parent) : ChallengeWindow(
     bottomBarLayout()->addWidget(Button1);
     bottomBarLayout()->addWidget(Button2);
 
+    // The table's pager keeps the names it has in this window.
+    ButtonPageUp = RzPanel3->ButtonPageUp;
+    ButtonPageDown = RzPanel3->ButtonPageDown;
+
     StringGrid1 = new QTableWidget(1, kColumns + 1, contentArea());
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setAccessibleName(QStringLiteral("数字表格"));
@@ -77,7 +81,7 @@ TForm_CPTnumberMemory::TForm_CPTnumberMemory(QWidget* parent) : ChallengeWindow(
     StringGrid1->setTabKeyNavigation(true);
     StringGrid1->setShowGrid(false);
     StringGrid1->setFixedSize(870, 557);
-    StringGrid1->setItemDelegate(new DigitGridDelegate(
+    StringGrid1->setItemDelegate(new MarkedCellDelegate(
         [this](const QModelIndex& index) -> std::optional<MarkColour> {
             if (phase() != Phase::Finished || index.column() >= kColumns)
                 return std::nullopt;
@@ -192,7 +196,7 @@ QString TForm_CPTnumberMemory::answerText() const
     return numbers_codec::answerText(readCells());
 }
 
-void TForm_CPTnumberMemory::markAnswer()
+void TForm_CPTnumberMemory::markAnswer(const JsonEnvelope*)
 {
     numbers_codec::Grid cells = readCells();
     numbers_codec::markAnswer(cells, m_content.contentItems);

@@ -24,6 +24,9 @@ public:
     QComboBox* ComboBox_playStyle = nullptr;
     QPushButton* Button1 = nullptr; // 字体+
     QPushButton* Button2 = nullptr; // 字体-
+    // The challenge table's pager.
+    QPushButton* ButtonPageUp = nullptr;
+    QPushButton* ButtonPageDown = nullptr;
 
     int gridFontSize() const { return m_fontSize; }
     bool gridEditable() const { return m_editable; }
@@ -43,7 +46,7 @@ protected:
     void clearDrawingAids() override;
     void setAnswerReadOnly() override;
     QString answerText() const override;
-    void markAnswer() override;
+    void markAnswer(const JsonEnvelope* submitAnswer) override;
     void repaintView() override;
     ResultOpening* createResultWindow() override;
 

@@ -111,12 +111,14 @@ Grid resultGrid(const QString& answer, int columns, int rows)
     return grid;
 }
 
-void markResult(Grid& cells, const QString& content, int columns)
+void markResult(Grid& cells, const QString& content, int columns, const ResultMarking& how)
 {
     const QStringList items = splitContent(content);
     for (int r = 0; r < int(cells.size()); ++r) {
         for (int c = 0; c < int(cells[r].size()); ++c) {
             const qsizetype k = qsizetype(r) * columns + c;
+            if ((how.answerItems >= 0 && k >= how.answerItems) || (how.firstN >= 0 && k >= how.firstN))
+                continue;
             const QString d = k < items.size() ? items[k] : QString();
             if (cells[r][c] != d)
                 cells[r][c] = cells[r][c] + QLatin1Char('/') + d;

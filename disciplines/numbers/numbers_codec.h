@@ -70,9 +70,18 @@ std::optional<CellPos> advanceForDigit(int row, int col, int rows, int columns, 
 // beyond its end stay empty, items after rows*columns are not shown.
 Grid resultGrid(const QString& answer, int columns, int rows);
 
-// Result-window marking against the plain content text: a cell differing from its item
-// (empty when the content has none) becomes text + "/" + item.
-void markResult(Grid& cells, const QString& content, int columns);
+// Which cells of a result grid are marked: every cell by default; or only those with an
+// answer item (cells at or beyond `answerItems`, row-major, stay as they are); or only the
+// first `firstN` cells.
+struct ResultMarking
+{
+    int answerItems = -1;
+    int firstN = -1;
+};
+
+// Result-window marking against the plain content text: a marked cell differing from its
+// item (empty when the content has none) becomes text + "/" + item.
+void markResult(Grid& cells, const QString& content, int columns, const ResultMarking& how = {});
 
 // A result-window cell is wrong when its text carries the "/" of a mark.
 bool resultCellIsWrong(const QString& cellText);

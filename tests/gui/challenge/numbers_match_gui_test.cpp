@@ -42,11 +42,12 @@ QString cell(QTableWidget* grid, int row, int col)
     return item ? item->text() : QString();
 }
 
-QPushButton* acceptButtonFor(QTableWidget* list, const QString& dzid)
+QPushButton* acceptButtonFor(PagedTable* table, const QString& dzid)
 {
+    QTableWidget* list = table->ListView1;
     for (int r = 0; r < list->rowCount(); ++r)
         if (list->item(r, 0) && list->item(r, 0)->text() == dzid)
-            return qobject_cast<QPushButton*>(list->cellWidget(r, 8));
+            return table->rowButton(r);
     return nullptr;
 }
 
@@ -181,7 +182,7 @@ void NumbersMatchTest::acceptFromTableOpensResult()
     TForm_CPTnumberMemory w;
     w.show();
     // The first listing comes by itself shortly after creation.
-    QTRY_VERIFY(acceptButtonFor(w.ListView1, dzid) != nullptr);
+    QTRY_VERIFY(acceptButtonFor(w.RzPanel3, dzid) != nullptr);
     QVERIFY(w.Button1Refresh->isEnabled());
     const int row = [&] {
         for (int r = 0; r < w.ListView1->rowCount(); ++r)
@@ -203,7 +204,7 @@ void NumbersMatchTest::acceptFromTableOpensResult()
     // No to the question: nothing changes.
     dialogs.clear();
     dialogs.setAnswer(false);
-    acceptButtonFor(w.ListView1, dzid)->click();
+    acceptButtonFor(w.RzPanel3, dzid)->click();
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("真的要接受挑战吗？")});
     QCOMPARE(w.phase(), Phase::Idle);
     QCOMPARE(w.pktyp, QStringLiteral("发起挑战"));
@@ -213,7 +214,7 @@ void NumbersMatchTest::acceptFromTableOpensResult()
     // submitted by the clock and the result window opens.
     dialogs.clear();
     dialogs.setAnswer(true);
-    acceptButtonFor(w.ListView1, dzid)->click();
+    acceptButtonFor(w.RzPanel3, dzid)->click();
     QCOMPARE(w.phase(), Phase::Memorising);
     QCOMPARE(w.pktyp, QStringLiteral("发起挑战"));
     QCOMPARE(w.accPkId, dzid.toLongLong());

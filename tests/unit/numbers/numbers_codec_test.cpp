@@ -153,3 +153,27 @@ TEST(NumbersResult, FillAndMark)
     EXPECT_EQ(t[0][0], QStringLiteral("1"));
     EXPECT_EQ(t[0][1], QString());
 }
+
+TEST(NumbersResult, MarkingScope)
+{
+    // Answer "1|2|3" against content 0,1,2,...: cells past the answer, or past the first n,
+    // stay unmarked; the rest are marked as usual.
+    struct Case
+    {
+        ResultMarking how;
+        std::vector<QString> firstRow; // cells 0..4 after marking
+    };
+    const Case cases[] = {
+        {{}, {"1/0", "2/1", "3/2", "/3", "/4"}},
+        {{3, -1}, {"1/0", "2/1", "3/2", "", ""}},
+        {{-1, 2}, {"1/0", "2/1", "3", "", ""}},
+        {{3, 1}, {"1/0", "2", "3", "", ""}},
+    };
+    for (const Case& c : cases) {
+        Grid g = resultGrid(QStringLiteral("1|2|3"), 30, 2);
+        markResult(g, digits(60), 30, c.how);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(g[0][k], c.firstRow[k]) << "answerItems " << c.how.answerItems << " firstN " << c.how.firstN
+                                              << " cell " << k;
+    }
+}

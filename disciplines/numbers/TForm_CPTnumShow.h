@@ -16,7 +16,7 @@ public:
     explicit TForm_CPTnumShow(QWidget* parent = nullptr);
     ~TForm_CPTnumShow() override;
 
-    // The latest numbers result window of the program (null when none exists).
+    // The latest numbers result window of the program (its class's slot; null when empty).
     static TForm_CPTnumShow* latest();
 
     QFrame* RzPanel2 = nullptr; // red information

@@ -1,13 +1,13 @@
-#include "digit_grid_delegate.h"
+#include "marked_cell_delegate.h"
 
 #include <QPainter>
 
-DigitGridDelegate::DigitGridDelegate(MarkOf markOf, QObject* parent)
+MarkedCellDelegate::MarkedCellDelegate(MarkOf markOf, QObject* parent)
     : QStyledItemDelegate(parent), m_markOf(std::move(markOf))
 {
 }
 
-void DigitGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void MarkedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (const std::optional<MarkColour> mark = m_markOf(index)) {
         paintMarkedCell(painter, option, index.data(Qt::DisplayRole).toString(), *mark);

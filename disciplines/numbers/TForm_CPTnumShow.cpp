@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "numbers_codec.h"
-#include "result_grid_delegate.h"
+#include "marked_cell_delegate.h"
 #include "result_labels.h"
 #include "server_access.h"
 
@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kColumns = 40;
 constexpr int kRows = 5;
-
-QPointer<TForm_CPTnumShow> g_latest;
 
 QFrame* makePanel(QWidget* parent, const QString& name, const QString& accessible, int height)
 {
@@ -47,7 +45,6 @@ QString memberText(const nlohmann::json& data, const char* name)
 TForm_CPTnumShow::TForm_CPTnumShow(QWidget* parent) : ResultWindow(parent)
 {
     using namespace result_labels;
-    g_latest = this;
     setObjectName(QStringLiteral("Form_CPTnumShow"));
     setWindowTitle(QStringLiteral("快速数字记忆对战"));
     setAccessibleName(QStringLiteral("快速数字记忆对战"));
@@ -140,7 +137,7 @@ TForm_CPTnumShow::~TForm_CPTnumShow() = default;
 
 TForm_CPTnumShow* TForm_CPTnumShow::latest()
 {
-    return g_latest.data();
+    return inSlot<TForm_CPTnumShow>();
 }
 
 QTableWidget* TForm_CPTnumShow::makeGrid(QWidget* panel, const QString& name, const QString& accessible)
@@ -163,7 +160,12 @@ QTableWidget* TForm_CPTnumShow::makeGrid(QWidget* panel, const QString& name, co
     QFont f = grid->font();
     f.setPixelSize(16);
     grid->setFont(f);
-    grid->setItemDelegate(new ResultGridDelegate(grid));
+    // Every cell is marked: wrong where the codec put its "/", right elsewhere (row labels too).
+    grid->setItemDelegate(new MarkedCellDelegate(
+        [](const QModelIndex& index) -> std::optional<MarkColour> {
+            return numbers_codec::resultCellIsWrong(index.data().toString()) ? MarkColour::Wrong : MarkColour::Right;
+        },
+        grid));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid);

@@ -13,14 +13,16 @@ enum class MarkColour
     Wrong
 };
 
+// Light green and salmon; the text of a wrong mark is drawn in an 8-point font.
 inline QColor markRightColour()
 {
     return QColor(144, 238, 144);
-} // light green
+}
 inline QColor markWrongColour()
 {
     return QColor(250, 128, 114);
-} // salmon
+}
+constexpr int kMarkWrongPointSize = 8;
 
 // Fills the cell and draws its text in black: right in the view's font 2 px in, wrong in
 // an 8-point font.

@@ -10,7 +10,7 @@ void paintMarkedCell(QPainter* painter, const QStyleOptionViewItem& option, cons
     painter->fillRect(r, mark == MarkColour::Right ? markRightColour() : markWrongColour());
     QFont font = option.font;
     if (mark == MarkColour::Wrong)
-        font.setPointSize(8);
+        font.setPointSize(kMarkWrongPointSize);
     painter->setFont(font);
     painter->setPen(Qt::black);
     painter->drawText(r.adjusted(mark == MarkColour::Right ? 2 : 0, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
