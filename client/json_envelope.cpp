@@ -2,12 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_order.h"
 #include "server_access.h"
 
-JsonEnvelope::JsonEnvelope(const QString& body)
+JsonEnvelope::JsonEnvelope(const QString& body) : m_body(body.toStdString())
 {
     try {
-        m_json = std::make_unique<nlohmann::json>(nlohmann::json::parse(body.toStdString()));
+        m_json = std::make_unique<nlohmann::json>(nlohmann::json::parse(m_body));
     } catch (const nlohmann::json::exception& e) {
         throw JsonError(e.what());
     }
@@ -20,6 +21,15 @@ JsonEnvelope::JsonEnvelope(JsonEnvelope&&) noexcept = default;
 
 QString JsonEnvelope::text(const QString& name) const
 {
+    const auto it = m_json->find(name.toStdString());
+    if (it != m_json->end() && it->is_structured()) {
+        // The parsed tree has lost the order; read the member again from the text.
+        try {
+            return QString::fromStdString(kelvra::json_order::memberText(m_body, name.toStdString()));
+        } catch (const kelvra::json_order::Error& e) {
+            throw JsonError(e.what());
+        }
+    }
     return TMyFun::JsonGetValueByObject(*m_json, name, true);
 }
 

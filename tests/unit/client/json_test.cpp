@@ -62,4 +62,21 @@ TEST(JsonEnvelope, ReadsMembersAndRejectsBadAnswers)
     EXPECT_THROW(JsonEnvelope{QString()}, JsonError);
 }
 
+TEST(JsonEnvelope, ObjectsAndArraysKeepTheirOrderAndRepeatedNames)
+{
+    const JsonEnvelope env(QStringLiteral(
+        R"({"status":"ok","data":{ "1642":"甲", "1066":"乙", "1642":"丙" },"pktime":60000.0,"list":[1.50,{"b":1,"a":2}]})"));
+    EXPECT_EQ(env.text(QStringLiteral("data")), QStringLiteral(R"({"1642":"甲","1066":"乙","1642":"丙"})"));
+    EXPECT_EQ(env.text(QStringLiteral("list")), QStringLiteral(R"([1.50,{"b":1,"a":2}])"));
+    EXPECT_EQ(env.text(QStringLiteral("pktime")), QStringLiteral("60000"));
+    // The parsed tree, as before: sorted, the repeated year's last value.
+    EXPECT_EQ(env.member(QStringLiteral("data")).size(), 2u);
+    EXPECT_EQ(env.member(QStringLiteral("data")).at("1642"), "丙");
+
+    // A hostile answer nested deeper than a recursive writer's stack.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const JsonEnvelope deepEnv(QString::fromStdString(R"({"data":)" + deep + "}"));
+    EXPECT_EQ(deepEnv.text(QStringLiteral("data")).size(), qsizetype(deep.size()));
+}
+
 } // namespace
