@@ -1,5 +1,6 @@
 #include "auth_routes.h"
 
+#include "envelope.h"
 #include "http_support.h"
 #include "route_context.h"
 #include "../accounts/account_service.h"
@@ -18,29 +19,29 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
 {
     server.Post("/User/userlogin/", [&ctx](const httplib::Request& req, httplib::Response& res) {
         if (!req.has_param("user") || !req.has_param("password")) {
-            sendJson(res, refusal("缺少用户名或密码", "error"));
+            sendJson(res, refusal(Route::Login, "缺少用户名或密码", "error"));
             return;
         }
         const std::string user = req.get_param_value("user");
         std::string pt = req.has_param("pt") ? req.get_param_value("pt") : std::string("pc");
         if (pt.size() > 32 || !utf8::isValid(pt) || utf8::hasControl(pt)) {
-            sendJson(res, refusal("登录平台参数无效", "error"));
+            sendJson(res, refusal(Route::Login, "登录平台参数无效", "error"));
             return;
         }
         std::string password;
         try {
             password = cipher::decipher(req.get_param_value("password"), ctx.keys.content);
         } catch (const std::exception&) {
-            sendJson(res, refusal("密码解密失败，请检查客户端密钥设置", "error"));
+            sendJson(res, refusal(Route::Login, "密码解密失败，请检查客户端密钥设置", "error"));
             return;
         }
         if (user.empty() || password.empty()) {
-            sendJson(res, refusal("用户名或密码不能为空", "error"));
+            sendJson(res, refusal(Route::Login, "用户名或密码不能为空", "error"));
             return;
         }
         const auto userId = ctx.accounts.authenticate(user, password);
         if (!userId) {
-            sendJson(res, refusal("用户名或密码错误"));
+            sendJson(res, refusal(Route::Login, "用户名或密码错误"));
             return;
         }
         const std::string token = password_hash::randomHex(32);
@@ -48,7 +49,7 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
         ctx.db.deleteSessionsIdleSince(now - kSessionIdleMs);
         ctx.db.createSession(password_hash::sha256Hex(token), *userId, pt, now);
         res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
-        sendJson(res, {{"status", "ok"}, {"message", "登录成功"}});
+        sendJson(res, answer(Route::Login, {{"message", "登录成功"}}));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "challenge_routes.h"
 
+#include "envelope.h"
 #include "http_support.h"
 #include "route_context.h"
 #include "../core/clock.h"
@@ -18,23 +19,37 @@ constexpr int kPageSize = 10;
 
 using nlohmann::json;
 
+const char* const kNothingStarted = "没有进行中的挑战，请先发起或接受挑战";
+
 // Runs handler with the discipline of the path's first segment and the caller's session,
-// answering the refusals itself.
-template <typename Handler> auto withSession(RouteContext& ctx, Handler handler)
+// answering the refusals itself with the members of the request's route.
+template <typename RouteOf, typename Handler> auto withSession(RouteContext& ctx, RouteOf routeOf, Handler handler)
 {
-    return [&ctx, handler](const httplib::Request& req, httplib::Response& res) {
+    return [&ctx, routeOf, handler](const httplib::Request& req, httplib::Response& res) {
         const Discipline* discipline = ctx.disciplines.byPath(req.matches[1].str());
         if (!discipline) {
-            sendJson(res, refusal("未知的对战项目", "error"), 404);
+            sendJson(res, refusal(routeOf(req), "未知的对战项目", "error"), 404);
             return;
         }
         const auto session = sessionOf(req, ctx.db);
         if (!session) {
-            sendJson(res, refusal(kNotLoggedIn));
+            sendJson(res, refusal(routeOf(req), kNotLoggedIn));
             return;
         }
         handler(req, res, *discipline, *session);
     };
+}
+
+template <typename Handler> auto withSession(RouteContext& ctx, Route route, Handler handler)
+{
+    const auto fixedRoute = [route](const httplib::Request&) { return route; };
+    return withSession(ctx, fixedRoute, handler);
+}
+
+// The posting disciplines send the start of recall as op 2 on the submit path.
+Route postedRoute(const httplib::Request& req)
+{
+    return req.get_param_value("op") == "2" ? Route::Recall : Route::Submit;
 }
 
 // "/lang/en/num/40" -> options; unknown pairs are ignored.
@@ -62,25 +77,24 @@ ContentOptions parseOptions(const std::string& tail)
 
 json contentReply(RouteContext& ctx, const Discipline& discipline, const ChallengeRecord& c)
 {
-    return {{"status", "ok"},
-            {"message", ""},
-            {"data", discipline.wireContent(c.content, ctx.keys)},
-            {"pktime", std::to_string(c.pktime)}};
+    return answer(Route::Content,
+                  {{"data", discipline.wireContent(c.content, ctx.keys)}, {"pktime", std::to_string(c.pktime)}});
 }
 
 void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& discipline, const SessionRecord& session)
 {
-    const auto c = session.challengeId ? ctx.db.findChallenge(session.challengeId) : std::nullopt;
-    if (!c || c->discipline != discipline.path()) {
-        sendJson(res, refusal("没有进行中的挑战，请先发起或接受挑战"));
+    const auto current = ctx.db.currentChallenge(session.token, discipline.path());
+    const auto c = current ? ctx.db.findChallenge(current->challengeId) : std::nullopt;
+    if (!c) {
+        sendJson(res, refusal(Route::Recall, kNothingStarted));
         return;
     }
-    if (ctx.db.findAnswer(c->id, session.role)) {
-        sendJson(res, refusal("本次挑战已经提交过答案"));
+    if (ctx.db.findAnswer(c->id, current->role)) {
+        sendJson(res, refusal(Route::Recall, "本次挑战已经提交过答案"));
         return;
     }
-    ctx.db.setSessionRecallStart(session.token, clock::nowMs());
-    json reply = {{"status", "ok"}, {"mmtime", std::to_string(c->mmtime)}, {"message", ""}};
+    ctx.db.setRecallStart(session.token, discipline.path(), clock::nowMs());
+    json reply = answer(Route::Recall, {{"mmtime", std::to_string(c->mmtime)}});
     discipline.addRecallMembers(reply, *c);
     sendJson(res, reply);
 }
@@ -88,44 +102,43 @@ void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& di
 void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
                   const SessionRecord& session)
 {
-    if (!session.challengeId) {
-        sendJson(res, refusal("没有进行中的挑战，请先发起或接受挑战"));
+    const auto current = ctx.db.currentChallenge(session.token, discipline.path());
+    if (!current) {
+        sendJson(res, refusal(Route::Submit, kNothingStarted));
         return;
     }
     if (!req.has_param("data")) {
-        sendJson(res, refusal("缺少答案数据", "error"));
+        sendJson(res, refusal(Route::Submit, "缺少答案数据", "error"));
         return;
     }
-    std::string answer;
+    std::string answerText;
     try {
-        answer = discipline.readAnswer(req.get_param_value("data"), ctx.keys);
+        answerText = discipline.readAnswer(req.get_param_value("data"), ctx.keys);
     } catch (const std::exception&) {
-        sendJson(res, refusal("答案数据无法解密", "error"));
+        sendJson(res, refusal(Route::Submit, "答案数据无法解密", "error"));
         return;
     }
     const std::int64_t now = clock::nowMs();
-    const std::int64_t from = session.recallStartedAt ? session.recallStartedAt : session.startedAt;
+    const std::int64_t from = current->recallStartedAt ? current->recallStartedAt : current->startedAt;
     const int answertime = static_cast<int>(std::clamp<std::int64_t>(now - from, 0, 24LL * 3600 * 1000));
     const auto submitted =
-        ctx.matches.submit(discipline, session.challengeId, session.userId, session.role, answer, answertime);
+        ctx.matches.submit(discipline, current->challengeId, session.userId, current->role, answerText, answertime);
     if (!submitted.ok) {
-        sendJson(res, refusal(submitted.message));
+        sendJson(res, refusal(Route::Submit, submitted.message));
         return;
     }
-    const std::string dzid = std::to_string(submitted.challenge.id);
-    if (submitted.completed) {
-        sendJson(res, {{"status", "ok"}, {"message", "应战完成"}, {"dzid", dzid}});
-        return;
+    // The acceptor's submission completes the challenge; the client then opens the result
+    // window for "dzid" and reads nothing else.
+    json reply = answer(Route::Submit, {{"message", submitted.completed ? "应战完成" : "发起挑战成功"},
+                                        {"pkcore", std::to_string(submitted.score.score)},
+                                        {"rightnum", std::to_string(submitted.score.rightnum)},
+                                        {"rate", submitted.score.rate},
+                                        {"answertime", std::to_string(submitted.answertime)},
+                                        {"dzid", std::to_string(submitted.challenge.id)}});
+    if (!submitted.completed) {
+        if (const auto stored = ctx.db.findAnswer(submitted.challenge.id, roles::sender))
+            discipline.addSenderSubmitMembers(reply, submitted.challenge, *stored);
     }
-    json reply = {{"message", "发起挑战成功"},
-                  {"status", "ok"},
-                  {"pkcore", std::to_string(submitted.score.score)},
-                  {"rightnum", std::to_string(submitted.score.rightnum)},
-                  {"rate", submitted.score.rate},
-                  {"answertime", std::to_string(submitted.answertime)},
-                  {"dzid", dzid}};
-    if (const auto stored = ctx.db.findAnswer(submitted.challenge.id, roles::sender))
-        discipline.addSenderSubmitMembers(reply, submitted.challenge, *stored);
     sendJson(res, reply);
 }
 
@@ -133,77 +146,83 @@ void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Respo
 
 void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
 {
-    server.Get(R"(/(\w+)/pk/op/90/qytype/([^/]*)/page/([^/]*)/?)",
-               withSession(ctx, [&ctx](const httplib::Request& req, httplib::Response& res,
-                                       const Discipline& discipline, const SessionRecord&) {
-                   const auto page = parsePositive(req.matches[3].str());
-                   if (!page || *page > 1000000) {
-                       sendJson(res, refusal("页码无效"));
-                       return;
-                   }
-                   const std::int64_t now = clock::nowMs();
-                   const std::int64_t count = ctx.db.countOpen(discipline.path(), now, MatchService::kStaleGraceMs);
-                   const std::int64_t pages = std::max<std::int64_t>(1, (count + kPageSize - 1) / kPageSize);
-                   json data = json::array();
-                   for (const ChallengeRecord& c :
-                        ctx.db.listOpen(discipline.path(), now, MatchService::kStaleGraceMs, kPageSize,
-                                        static_cast<int>((*page - 1) * kPageSize)))
-                       data.push_back({{"dzid", std::to_string(c.id)},
-                                       {"senduser", c.senderName},
-                                       {"sendusertime", std::to_string(c.createdAt)},
-                                       {"pt", c.senderPt},
-                                       {"lang", c.lang},
-                                       {"pktime", std::to_string(c.pktime)},
-                                       {"mmtime", std::to_string(c.mmtime)},
-                                       {"num", std::to_string(c.num)}});
-                   sendJson(res, {{"status", "ok"},
-                                  {"message", ""},
-                                  {"count", std::to_string(count)},
-                                  {"page", std::to_string(pages)},
-                                  {"data", data}});
-               }));
+    server.Get(
+        R"(/(\w+)/pk/op/90/qytype/([^/]*)/page/([^/]*)/?)",
+        withSession(
+            ctx, Route::Listing,
+            [&ctx](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
+                   const SessionRecord&) {
+                const auto page = parsePositive(req.matches[3].str());
+                if (!page || *page > 1000000) {
+                    sendJson(res, refusal(Route::Listing, "页码无效"));
+                    return;
+                }
+                const std::int64_t now = clock::nowMs();
+                const std::int64_t count = ctx.db.countOpen(discipline.path(), now, MatchService::kStaleGraceMs);
+                const std::int64_t pages = std::max<std::int64_t>(1, (count + kPageSize - 1) / kPageSize);
+                json data = json::array();
+                for (const ChallengeRecord& c : ctx.db.listOpen(discipline.path(), now, MatchService::kStaleGraceMs,
+                                                                kPageSize, static_cast<int>((*page - 1) * kPageSize)))
+                    data.push_back({{"dzid", std::to_string(c.id)},
+                                    {"senduser", c.senderName},
+                                    {"sendusertime", std::to_string(c.createdAt)},
+                                    {"pt", c.senderPt},
+                                    {"lang", c.lang},
+                                    {"pktime", std::to_string(c.pktime)},
+                                    {"mmtime", std::to_string(c.mmtime)},
+                                    {"num", std::to_string(c.num)}});
+                sendJson(res,
+                         answer(Route::Listing,
+                                {{"count", std::to_string(count)}, {"page", std::to_string(pages)}, {"data", data}}));
+            }));
 
     server.Get(R"(/(\w+)/pk/op/1((?:/[^/]*)*))",
-               withSession(ctx, [&ctx](const httplib::Request& req, httplib::Response& res,
-                                       const Discipline& discipline, const SessionRecord& session) {
-                   const ChallengeRecord c =
-                       ctx.matches.initiate(discipline, session.userId, session.pt, parseOptions(req.matches[2].str()));
-                   ctx.db.setSessionChallenge(session.token, c.id, roles::sender, clock::nowMs());
-                   sendJson(res, contentReply(ctx, discipline, c));
-               }));
+               withSession(ctx, Route::Content,
+                           [&ctx](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
+                                  const SessionRecord& session) {
+                               const ChallengeRecord c = ctx.matches.initiate(discipline, session.userId, session.pt,
+                                                                              parseOptions(req.matches[2].str()));
+                               ctx.db.setCurrentChallenge(session.token, discipline.path(), c.id, roles::sender,
+                                                          clock::nowMs());
+                               sendJson(res, contentReply(ctx, discipline, c));
+                           }));
 
     server.Get(R"(/(\w+)/pk/op/11/id/([^/]*)/?)",
-               withSession(ctx, [&ctx](const httplib::Request& req, httplib::Response& res,
-                                       const Discipline& discipline, const SessionRecord& session) {
-                   const auto id = parsePositive(req.matches[2].str());
-                   if (!id) {
-                       sendJson(res, refusal("对战ID无效"));
-                       return;
-                   }
-                   const auto accepted = ctx.matches.accept(discipline, *id, session.userId, session.pt);
-                   if (!accepted.ok) {
-                       sendJson(res, refusal(accepted.message));
-                       return;
-                   }
-                   ctx.db.setSessionChallenge(session.token, accepted.challenge.id, roles::acceptor, clock::nowMs());
-                   sendJson(res, contentReply(ctx, discipline, accepted.challenge));
-               }));
+               withSession(ctx, Route::Content,
+                           [&ctx](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
+                                  const SessionRecord& session) {
+                               const auto id = parsePositive(req.matches[2].str());
+                               if (!id) {
+                                   sendJson(res, refusal(Route::Content, "对战ID无效"));
+                                   return;
+                               }
+                               const auto accepted = ctx.matches.accept(discipline, *id, session.userId, session.pt);
+                               if (!accepted.ok) {
+                                   sendJson(res, refusal(Route::Content, accepted.message));
+                                   return;
+                               }
+                               ctx.db.setCurrentChallenge(session.token, discipline.path(), accepted.challenge.id,
+                                                          roles::acceptor, clock::nowMs());
+                               sendJson(res, contentReply(ctx, discipline, accepted.challenge));
+                           }));
 
     server.Get(R"(/(\w+)/pk/op/2((?:/[^/]*)*))",
-               withSession(ctx, [&ctx](const httplib::Request&, httplib::Response& res, const Discipline& discipline,
-                                       const SessionRecord& session) { startRecall(ctx, res, discipline, session); }));
+               withSession(ctx, Route::Recall,
+                           [&ctx](const httplib::Request&, httplib::Response& res, const Discipline& discipline,
+                                  const SessionRecord& session) { startRecall(ctx, res, discipline, session); }));
 
     // Submissions, and the start of recall of disciplines that post it.
-    server.Post(R"(/(\w+)/pk/?)", withSession(ctx, [&ctx](const httplib::Request& req, httplib::Response& res,
-                                                          const Discipline& discipline, const SessionRecord& session) {
-                    const std::string op = req.get_param_value("op");
-                    if (op == "3")
-                        submitAnswer(ctx, req, res, discipline, session);
-                    else if (op == "2")
-                        startRecall(ctx, res, discipline, session);
-                    else
-                        sendJson(res, refusal("未知的操作", "error"));
-                }));
+    server.Post(R"(/(\w+)/pk/?)", withSession(ctx, postedRoute,
+                                              [&ctx](const httplib::Request& req, httplib::Response& res,
+                                                     const Discipline& discipline, const SessionRecord& session) {
+                                                  const std::string op = req.get_param_value("op");
+                                                  if (op == "3")
+                                                      submitAnswer(ctx, req, res, discipline, session);
+                                                  else if (op == "2")
+                                                      startRecall(ctx, res, discipline, session);
+                                                  else
+                                                      sendJson(res, refusal(Route::Submit, "未知的操作", "error"));
+                                              }));
 }
 
 } // namespace kelvra::server

@@ -25,7 +25,8 @@ inline constexpr std::int64_t kSessionIdleMs = 24LL * 3600 * 1000;
 inline constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
 
 void sendJson(httplib::Response& res, const nlohmann::json& body, int status = 200);
-// {"status": status, "message": message}
+// {"status": status, "message": message}, for answers outside the client's routes (an unknown
+// address, a failed request); the routes answer through envelope.h.
 nlohmann::json refusal(const std::string& message, const std::string& status = "fail");
 
 // The session named by the request's cookie, if it exists and has not expired.

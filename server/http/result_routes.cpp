@@ -1,5 +1,6 @@
 #include "result_routes.h"
 
+#include "envelope.h"
 #include "http_support.h"
 #include "route_context.h"
 #include "../core/clock.h"
@@ -54,7 +55,7 @@ void listCompleted(RouteContext& ctx, httplib::Response& res, const std::string&
 {
     const auto page = parsePositive(pageText);
     if (!page || *page > 1000000) {
-        sendJson(res, refusal("页码无效"));
+        sendJson(res, refusal(Route::Completed, "页码无效"));
         return;
     }
     const std::int64_t count = ctx.db.countCompleted(discipline);
@@ -76,11 +77,8 @@ void listCompleted(RouteContext& ctx, httplib::Response& res, const std::string&
                         {"won", c.won},
                         {"lang", c.lang}});
     }
-    sendJson(res, {{"status", "ok"},
-                   {"message", ""},
-                   {"count", std::to_string(count)},
-                   {"page", std::to_string(pages)},
-                   {"data", data}});
+    sendJson(res, answer(Route::Completed,
+                         {{"count", std::to_string(count)}, {"page", std::to_string(pages)}, {"data", data}}));
 }
 
 } // namespace
@@ -89,49 +87,49 @@ void registerResultRoutes(httplib::Server& server, RouteContext& ctx)
 {
     server.Get(R"(/All/pk/op/91/id/([^/]*)/?)", [&ctx](const httplib::Request& req, httplib::Response& res) {
         if (!sessionOf(req, ctx.db)) {
-            sendJson(res, refusal(kNotLoggedIn));
+            sendJson(res, refusal(Route::Record, kNotLoggedIn));
             return;
         }
         const auto id = parsePositive(req.matches[1].str());
         if (!id) {
-            sendJson(res, refusal("对战ID无效"));
+            sendJson(res, refusal(Route::Record, "对战ID无效"));
             return;
         }
         const auto c = ctx.db.findChallenge(*id);
         if (!c) {
-            sendJson(res, refusal("该对战不存在"));
+            sendJson(res, refusal(Route::Record, "该对战不存在"));
             return;
         }
         if (c->status != challenge_status::completed) {
-            sendJson(res, refusal("该对战尚未完成"));
+            sendJson(res, refusal(Route::Record, "该对战尚未完成"));
             return;
         }
-        sendJson(res, {{"status", "ok"}, {"message", ""}, {"data", resultRecord(ctx, *c)}});
+        sendJson(res, answer(Route::Record, {{"data", resultRecord(ctx, *c)}}));
     });
 
     server.Get(R"(/All/pk/op/92/qytype/([^/]*)/page/([^/]*)/?)",
                [&ctx](const httplib::Request& req, httplib::Response& res) {
                    if (!sessionOf(req, ctx.db)) {
-                       sendJson(res, refusal(kNotLoggedIn));
+                       sendJson(res, refusal(Route::Completed, kNotLoggedIn));
                        return;
                    }
                    listCompleted(ctx, res, std::string(), req.matches[2].str());
                });
 
-    server.Get(R"(/All/pk/dztype/([^/]+)/op/92/qytype/([^/]*)/page/([^/]*)/?)", [&ctx](const httplib::Request& req,
-                                                                                       httplib::Response& res) {
-        if (!sessionOf(req, ctx.db)) {
-            sendJson(res, refusal(kNotLoggedIn));
-            return;
-        }
-        const Discipline* d = ctx.disciplines.byType(req.matches[1].str());
-        if (!d) {
-            // A type this server does not offer yet has no records.
-            sendJson(res, {{"status", "ok"}, {"message", ""}, {"count", "0"}, {"page", "1"}, {"data", json::array()}});
-            return;
-        }
-        listCompleted(ctx, res, d->path(), req.matches[3].str());
-    });
+    server.Get(R"(/All/pk/dztype/([^/]+)/op/92/qytype/([^/]*)/page/([^/]*)/?)",
+               [&ctx](const httplib::Request& req, httplib::Response& res) {
+                   if (!sessionOf(req, ctx.db)) {
+                       sendJson(res, refusal(Route::Completed, kNotLoggedIn));
+                       return;
+                   }
+                   const Discipline* d = ctx.disciplines.byType(req.matches[1].str());
+                   if (!d) {
+                       // A type this server does not offer yet has no records.
+                       sendJson(res, answer(Route::Completed, {{"count", "0"}, {"page", "1"}}));
+                       return;
+                   }
+                   listCompleted(ctx, res, d->path(), req.matches[3].str());
+               });
 }
 
 } // namespace kelvra::server

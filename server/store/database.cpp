@@ -2,12 +2,18 @@
 
 #include "statement.h"
 
+#include <iterator>
+
 #include <sqlite3.h>
 
 namespace kelvra::server {
 namespace {
 
-const char* const kSchema = R"sql(
+// Schema generations. Step n brings a database from generation n - 1 to n; the generation
+// reached is kept in PRAGMA user_version, so a file written by an older server runs only the
+// steps it lacks. A file from before the generations were counted reads 0 and has the tables
+// of generation 1, which step 1 leaves alone.
+const char* const kGeneration1 = R"sql(
 CREATE TABLE IF NOT EXISTS users (
     id            INTEGER PRIMARY KEY,
     name          TEXT NOT NULL UNIQUE,
@@ -59,6 +65,39 @@ CREATE TABLE IF NOT EXISTS answers (
 );
 )sql";
 
+// The current challenge moves from the session to one row per session and discipline, so a
+// login may play numbers and binary digits side by side and op 2 / op 3 of each find their
+// own challenge. Runs with foreign keys off: the sessions table is rebuilt without its
+// challenge columns.
+const char* const kGeneration2 = R"sql(
+CREATE TABLE session_challenges (
+    token             TEXT NOT NULL REFERENCES sessions(token) ON DELETE CASCADE,
+    discipline        TEXT NOT NULL,
+    challenge_id      INTEGER NOT NULL REFERENCES challenges(id),
+    role              TEXT NOT NULL,
+    started_at        INTEGER NOT NULL,
+    recall_started_at INTEGER,
+    PRIMARY KEY (token, discipline)
+);
+INSERT INTO session_challenges (token, discipline, challenge_id, role, started_at, recall_started_at)
+    SELECT s.token, c.discipline, s.challenge_id, s.role, s.started_at, s.recall_started_at
+    FROM sessions s JOIN challenges c ON c.id = s.challenge_id
+    WHERE s.role IS NOT NULL AND s.started_at IS NOT NULL;
+CREATE TABLE sessions_next (
+    token      TEXT PRIMARY KEY,
+    user_id    INTEGER NOT NULL REFERENCES users(id),
+    pt         TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    last_seen  INTEGER NOT NULL
+);
+INSERT INTO sessions_next (token, user_id, pt, created_at, last_seen)
+    SELECT token, user_id, pt, created_at, last_seen FROM sessions;
+DROP TABLE sessions;
+ALTER TABLE sessions_next RENAME TO sessions;
+)sql";
+
+const char* const kSchemaSteps[] = {kGeneration1, kGeneration2};
+
 const char* const kChallengeColumns = R"sql(
     c.id, c.discipline, c.sender_id, su.name, c.sender_pt, c.acceptor_id, au.name, c.accept_pt, c.content, c.lang,
     c.pktime, c.mmtime, c.num, c.status, c.created_at, c.accepted_at, c.completed_at, c.won
@@ -85,11 +124,56 @@ Database::Database(const std::string& path)
         throw StoreError("cannot open database " + path + ": " + message);
     }
     sqlite3_busy_timeout(m_db, 5000);
-    exec("PRAGMA journal_mode=WAL;");
-    exec("PRAGMA foreign_keys=ON;");
-    exec(kSchema);
-    // Marks the schema generation, so a later one can tell which columns to add.
-    exec("PRAGMA user_version = 1;");
+    try {
+        exec("PRAGMA journal_mode=WAL;");
+        // Foreign keys stay off while the steps rebuild tables (a dropped table would take
+        // the rows that refer to it along); each step checks them before it commits.
+        migrate(path);
+        exec("PRAGMA foreign_keys=ON;");
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+void Database::migrate(const std::string& path)
+{
+    constexpr int latest = static_cast<int>(std::size(kSchemaSteps));
+    // One step per transaction; the generation is read inside it, so two servers starting on
+    // one file at once do not run a step twice.
+    while (true) {
+        exec("BEGIN IMMEDIATE");
+        try {
+            int generation = 0;
+            {
+                Statement st(m_db, "PRAGMA user_version");
+                if (st.step())
+                    generation = static_cast<int>(st.int64(0));
+            }
+            if (generation > latest)
+                throw StoreError("database " + path + " has schema generation " + std::to_string(generation) +
+                                 ", newer than this server's " + std::to_string(latest));
+            if (generation == latest) {
+                exec("COMMIT");
+                return;
+            }
+            const int next = generation + 1;
+            exec(kSchemaSteps[next - 1]);
+            {
+                Statement check(m_db, "PRAGMA foreign_key_check");
+                if (check.step())
+                    throw StoreError("schema step " + std::to_string(next) + " leaves rows of " + check.text(0) +
+                                     " without their parent");
+            }
+            // PRAGMA takes no bound parameters; next is a number of our own.
+            exec(("PRAGMA user_version = " + std::to_string(next)).c_str());
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
 }
 
 Database::~Database()
@@ -142,9 +226,8 @@ void Database::createSession(const std::string& token, std::int64_t userId, cons
 std::optional<SessionRecord> Database::findSession(const std::string& token)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "SELECT s.token, s.user_id, u.name, s.pt, s.challenge_id, s.role, s.started_at, "
-                       "s.recall_started_at, s.last_seen FROM sessions s JOIN users u ON u.id = s.user_id "
-                       "WHERE s.token = ?1");
+    Statement st(m_db, "SELECT s.token, s.user_id, u.name, s.pt, s.last_seen FROM sessions s "
+                       "JOIN users u ON u.id = s.user_id WHERE s.token = ?1");
     st.bind(1, token);
     if (!st.step())
         return std::nullopt;
@@ -153,11 +236,7 @@ std::optional<SessionRecord> Database::findSession(const std::string& token)
     s.userId = st.int64(1);
     s.userName = st.text(2);
     s.pt = st.text(3);
-    s.challengeId = st.int64(4);
-    s.role = st.text(5);
-    s.startedAt = st.int64(6);
-    s.recallStartedAt = st.int64(7);
-    s.lastSeen = st.int64(8);
+    s.lastSeen = st.int64(4);
     return s;
 }
 
@@ -169,21 +248,39 @@ void Database::touchSession(const std::string& token, std::int64_t now)
     st.run();
 }
 
-void Database::setSessionChallenge(const std::string& token, std::int64_t challengeId, const std::string& role,
-                                   std::int64_t now)
+void Database::setCurrentChallenge(const std::string& token, const std::string& discipline, std::int64_t challengeId,
+                                   const std::string& role, std::int64_t now)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "UPDATE sessions SET challenge_id = ?2, role = ?3, started_at = ?4, recall_started_at = NULL "
-                       "WHERE token = ?1");
-    st.bind(1, token).bind(2, challengeId).bind(3, role).bind(4, now);
+    Statement st(m_db, "INSERT INTO session_challenges (token, discipline, challenge_id, role, started_at) "
+                       "VALUES (?1,?2,?3,?4,?5) ON CONFLICT (token, discipline) DO UPDATE SET "
+                       "challenge_id = excluded.challenge_id, role = excluded.role, "
+                       "started_at = excluded.started_at, recall_started_at = NULL");
+    st.bind(1, token).bind(2, discipline).bind(3, challengeId).bind(4, role).bind(5, now);
     st.run();
 }
 
-void Database::setSessionRecallStart(const std::string& token, std::int64_t now)
+std::optional<CurrentChallenge> Database::currentChallenge(const std::string& token, const std::string& discipline)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "UPDATE sessions SET recall_started_at = ?2 WHERE token = ?1");
-    st.bind(1, token).bind(2, now);
+    Statement st(m_db, "SELECT challenge_id, role, started_at, recall_started_at FROM session_challenges "
+                       "WHERE token = ?1 AND discipline = ?2");
+    st.bind(1, token).bind(2, discipline);
+    if (!st.step())
+        return std::nullopt;
+    CurrentChallenge c;
+    c.challengeId = st.int64(0);
+    c.role = st.text(1);
+    c.startedAt = st.int64(2);
+    c.recallStartedAt = st.int64(3);
+    return c;
+}
+
+void Database::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "UPDATE session_challenges SET recall_started_at = ?3 WHERE token = ?1 AND discipline = ?2");
+    st.bind(1, token).bind(2, discipline).bind(3, now);
     st.run();
 }
 

@@ -15,7 +15,8 @@ namespace kelvra::server {
 class Statement;
 
 // The server's SQLite store. Every call locks one mutex (the HTTP server answers on
-// several threads) and uses prepared statements only.
+// several threads) and uses prepared statements only. Opening a file written by an older
+// server upgrades its schema in place.
 class Database
 {
 public:
@@ -33,10 +34,15 @@ public:
     void createSession(const std::string& token, std::int64_t userId, const std::string& pt, std::int64_t now);
     std::optional<SessionRecord> findSession(const std::string& token);
     void touchSession(const std::string& token, std::int64_t now);
-    void setSessionChallenge(const std::string& token, std::int64_t challengeId, const std::string& role,
-                             std::int64_t now);
-    void setSessionRecallStart(const std::string& token, std::int64_t now);
+    // Deleting a session also forgets its current challenges.
     void deleteSessionsIdleSince(std::int64_t before);
+
+    // The challenge a login last started (op 1 or op 11) in one discipline, keyed by the
+    // session and the discipline path; starting another replaces it and clears its recall start.
+    void setCurrentChallenge(const std::string& token, const std::string& discipline, std::int64_t challengeId,
+                             const std::string& role, std::int64_t now);
+    std::optional<CurrentChallenge> currentChallenge(const std::string& token, const std::string& discipline);
+    void setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now);
 
     // Challenges.
     std::int64_t insertChallenge(const ChallengeRecord& challenge);
@@ -71,6 +77,8 @@ public:
     std::vector<ChallengeRecord> completedOf(const std::string& userName, int limit);
 
 private:
+    // Brings the file to the newest schema generation; refuses a file from a newer server.
+    void migrate(const std::string& path);
     void exec(const char* sql);
     static ChallengeRecord readChallenge(const Statement& st);
     static std::vector<ChallengeRecord> readChallenges(Statement& st);

@@ -34,11 +34,16 @@ struct SessionRecord
     std::int64_t userId = 0;
     std::string userName;
     std::string pt;
-    std::int64_t challengeId = 0; // 0: nothing started under this login yet
+    std::int64_t lastSeen = 0;
+};
+
+// What op 2 and op 3 of one discipline play under a login: the challenge last started there.
+struct CurrentChallenge
+{
+    std::int64_t challengeId = 0;
     std::string role;
     std::int64_t startedAt = 0;       // Unix ms of op 1 / op 11
     std::int64_t recallStartedAt = 0; // Unix ms of op 2, 0 when not yet
-    std::int64_t lastSeen = 0;
 };
 
 struct ChallengeRecord

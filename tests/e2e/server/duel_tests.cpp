@@ -196,6 +196,46 @@ TEST_F(DuelTest, EachDisciplineKeepsItsOwnChallenges)
     EXPECT_EQ(bob.content(bob.get("/BinaryPk/pk/op/11/id/" + id)), content);
 }
 
+// Op 2 and op 3 carry no id: each discipline's window plays the challenge it last started,
+// even when the same login has started one in another discipline since.
+TEST_F(DuelTest, OneLoginPlaysChallengesOfTwoDisciplinesSideBySide)
+{
+    PlatformApi alice(m_server), bob(m_server);
+    alice.login("alice", "secret123");
+    bob.login("bob", "secret123");
+
+    const std::string numbers = alice.content(alice.get("/NumPk/pk/op/1"));
+    const std::string binary = alice.content(alice.get("/BinaryPk/pk/op/1"));
+    ASSERT_EQ(splitItems(numbers).size(), 200u);
+    ASSERT_EQ(splitItems(binary).size(), 600u);
+
+    const auto numbersRecall = alice.get("/NumPk/pk/op/2");
+    ASSERT_EQ(numbersRecall.value("status", ""), "ok") << numbersRecall.dump();
+    const auto numbersSent = alice.submit(numbers, "NumPk");
+    ASSERT_EQ(numbersSent.value("message", ""), "发起挑战成功") << numbersSent.dump();
+    EXPECT_EQ(numbersSent.value("pkcore", ""), "200");
+    ASSERT_EQ(alice.get("/BinaryPk/pk/op/2").value("status", ""), "ok");
+    const auto binarySent = alice.submit(binary, "BinaryPk");
+    ASSERT_EQ(binarySent.value("message", ""), "发起挑战成功") << binarySent.dump();
+    EXPECT_EQ(binarySent.value("pkcore", ""), "600");
+
+    const std::string numbersId = numbersSent.value("dzid", "");
+    const std::string binaryId = binarySent.value("dzid", "");
+    EXPECT_NE(numbersId, binaryId);
+    EXPECT_EQ(bob.get("/NumPk/pk/op/90/qytype/1/page/1").at("data").at(0).value("dzid", ""), numbersId);
+    EXPECT_EQ(bob.get("/BinaryPk/pk/op/90/qytype/1/page/1").at("data").at(0).value("dzid", ""), binaryId);
+
+    // The acceptor likewise, taking binary first and answering it last.
+    EXPECT_EQ(bob.content(bob.get("/BinaryPk/pk/op/11/id/" + binaryId)), binary);
+    EXPECT_EQ(bob.content(bob.get("/NumPk/pk/op/11/id/" + numbersId)), numbers);
+    ASSERT_EQ(bob.get("/BinaryPk/pk/op/2").value("status", ""), "ok");
+    ASSERT_EQ(bob.get("/NumPk/pk/op/2").value("status", ""), "ok");
+    EXPECT_EQ(bob.submit("", "NumPk").value("dzid", ""), numbersId);
+    EXPECT_EQ(bob.submit(binary, "BinaryPk").value("dzid", ""), binaryId);
+    EXPECT_EQ(bob.get("/All/pk/op/91/id/" + numbersId).at("data").value("acceptuserpkcore", ""), "0");
+    EXPECT_EQ(bob.get("/All/pk/op/91/id/" + binaryId).at("data").value("acceptuserpkcore", ""), "600");
+}
+
 TEST_F(DuelTest, SpokenNumbersTakeTheirCountFromThePath)
 {
     PlatformApi alice(m_server);

@@ -4,6 +4,7 @@
 
 #include "data_cipher.h"
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -130,6 +131,59 @@ TEST_F(RefusalTest, ResultRecordOnlyForFinishedChallenges)
     expectRefused(bob.get("/All/pk/op/91/id/x1"));
     bob.submit("");
     EXPECT_EQ(bob.get("/All/pk/op/91/id/" + id).value("status", ""), "ok");
+}
+
+// The client reads every member of its route before it looks at "status"; a refusal lacking
+// one would show as a parse failure instead of the server's reason.
+TEST_F(RefusalTest, RefusalsCarryEveryMemberTheClientReads)
+{
+    const std::vector<std::string> content = {"status", "message", "pktime", "data"};
+    const std::vector<std::string> recall = {"status", "mmtime", "message"};
+    const std::vector<std::string> submit = {"message", "pkcore", "rightnum", "rate", "answertime", "dzid"};
+    const std::vector<std::string> listing = {"status", "message", "count", "page", "data"};
+    PlatformApi stranger(m_server);
+    struct Case
+    {
+        const char* what;
+        std::function<nlohmann::json()> request;
+        std::vector<std::string> members;
+    };
+    const Case cases[] = {
+        {"op 2 with nothing started", [&] { return bob.get("/NumPk/pk/op/2"); }, recall},
+        {"op 2 posted with nothing started",
+         [&] {
+             return bob.post("/ListenPk/pk/", {{"op", "2"}});
+         },
+         recall},
+        {"op 3 with nothing started", [&] { return bob.submit("1|2|3"); }, submit},
+        {"op 3 undecipherable",
+         [&] {
+             bob.get("/BinaryPk/pk/op/1");
+             return bob.post("/BinaryPk/pk/", {{"op", "3"}, {"data", "not enciphered"}});
+         },
+         submit},
+        {"op 3 without login", [&] { return stranger.submit("1"); }, submit},
+        {"op 1 without login", [&] { return stranger.get("/NumPk/pk/op/1"); }, content},
+        {"op 11 of an unknown id", [&] { return carol.get("/NumPk/pk/op/11/id/424242"); }, content},
+        {"op 11 of an unknown discipline", [&] { return carol.get("/NopePk/pk/op/11/id/1"); }, content},
+        {"op 90 of a bad page", [&] { return carol.get("/NumPk/pk/op/90/qytype/1/page/0"); }, listing},
+        {"op 91 of an unknown id", [&] { return carol.get("/All/pk/op/91/id/424242"); }, {"status", "message", "data"}},
+        {"op 92 without login", [&] { return stranger.get("/All/pk/op/92/qytype/0/page/1"); }, listing},
+        {"op 92 of a bad page", [&] { return carol.get("/All/pk/dztype/Num/op/92/qytype/0/page/x"); }, listing},
+        {"login with a wrong password", [&] { return stranger.login("alice", "wrong-one"); }, {"status", "message"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const nlohmann::json reply = c.request();
+        ASSERT_TRUE(reply.is_object()) << reply.dump();
+        expectRefused(reply);
+        for (const std::string& member : c.members)
+            EXPECT_TRUE(reply.contains(member)) << member << " in " << reply.dump();
+        // Listings read "data" as an array whenever "status" is not "fail".
+        if (c.members == listing) {
+            EXPECT_TRUE(reply.at("data").is_array()) << reply.dump();
+        }
+    }
 }
 
 TEST_F(RefusalTest, BadPathsAndPagesGetJsonErrors)
