@@ -24,26 +24,17 @@ const QString kInitiate = QStringLiteral("发起挑战");
 const QString kAccept = QStringLiteral("接受挑战");
 const QString kZeroClock = QStringLiteral("00:00:00");
 
-int64_t toInt64(const QString& s)
-{
-    bool ok = false;
-    const qlonglong v = s.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw JsonError("not an integer: " + s.toStdString());
-    return v;
-}
-
 // The cells of one open challenge: times converted, limits in seconds.
 QStringList challengeRowCells(const nlohmann::json& record)
 {
     auto member = [&record](const char* name) { return TMyFun::JsonGetValueByObject(record, name, true); };
     QStringList cells;
     cells << member("dzid") << member("senduser");
-    const QDateTime sent = TMyFun::UnixDateToDateTime(toInt64(member("sendusertime")) / 1000);
+    const QDateTime sent = TMyFun::UnixDateToDateTime(readInteger(member("sendusertime")) / 1000);
     cells << QLocale::system().toString(sent, QLocale::ShortFormat);
     cells << member("pt") << member("lang");
-    cells << QString::number(toInt64(member("pktime")) / 1000) + QStringLiteral("秒");
-    cells << QString::number(toInt64(member("mmtime")) / 1000) + QStringLiteral("秒");
+    cells << QString::number(readInteger(member("pktime")) / 1000) + QStringLiteral("秒");
+    cells << QString::number(readInteger(member("mmtime")) / 1000) + QStringLiteral("秒");
     cells << member("num");
     return cells;
 }
@@ -262,6 +253,19 @@ QString ChallengeWindow::scoreText(const JsonEnvelope& answer) const
     return MatchExchange::scoreText(answer);
 }
 
+bool ChallengeWindow::runHook(const std::function<void()>& hook, const QString& otherwise) const
+{
+    try {
+        hook();
+        return true;
+    } catch (const ContentError& e) {
+        TMyFun::ShowMessage(e.userText());
+    } catch (const std::exception&) {
+        TMyFun::ShowMessage(otherwise);
+    }
+    return false;
+}
+
 void ChallengeWindow::showFailure(const ExchangeOutcome& outcome) const
 {
     if (outcome.failure == ExchangeFailure::NoAnswer && m_traits.matchInBackground &&
@@ -396,15 +400,13 @@ void ChallengeWindow::ButtonStartClick()
         return;
     }
 
-    try {
-        startAnswerRead(*start.answer);
-        layoutContent(start.content);
-    } catch (const ContentError& e) {
-        TMyFun::ShowMessage(e.userText());
-        failed();
-        return;
-    } catch (const std::exception&) {
-        TMyFun::ShowMessage(m_traits.layoutError);
+    const bool laidOut = runHook(
+        [&] {
+            startAnswerRead(*start.answer);
+            layoutContent(start.content);
+        },
+        m_traits.layoutError);
+    if (!laidOut) {
         failed();
         return;
     }
@@ -436,14 +438,7 @@ void ChallengeWindow::Button_okClick()
         failed();
         return;
     }
-    try {
-        recallAnswerRead(*recall.answer);
-    } catch (const ContentError& e) {
-        TMyFun::ShowMessage(e.userText());
-        failed();
-        return;
-    } catch (const std::exception&) {
-        TMyFun::ShowMessage(request_defaults::matchAnswerUnreadable());
+    if (!runHook([&] { recallAnswerRead(*recall.answer); }, request_defaults::matchAnswerUnreadable())) {
         failed();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -170,6 +171,8 @@ private:
     void startClock(Phase phase, const QString& from);
     void stopClocks();
     void showFailure(const ExchangeOutcome& outcome) const;
+    // Runs a discipline hook: a ContentError shows its own text, any other failure `otherwise`.
+    bool runHook(const std::function<void()>& hook, const QString& otherwise) const;
     void openResultWindow(const QString& dzid);
 
     ChallengeTraits m_traits;

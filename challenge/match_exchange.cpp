@@ -7,35 +7,47 @@ namespace {
 
 const QString kSenderDone = QStringLiteral("发起挑战成功");
 
-int64_t toInt64(const QString& s)
-{
-    bool ok = false;
-    const qlonglong v = s.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw JsonError("not an integer: " + s.toStdString());
-    return v;
-}
-
-template <typename Outcome>
-Outcome failed(ExchangeFailure failure, const QString& message)
+// The steps every answer goes through: nothing came back, or it is read as an envelope by
+// `read`, whose failure to find or convert a member makes the answer unreadable.
+template <typename Outcome, typename Read>
+Outcome readAnswer(const std::optional<QString>& body, Read read)
 {
     Outcome out;
-    out.failure = failure;
-    out.message = message;
+    if (!body) {
+        out.failure = ExchangeFailure::NoAnswer;
+        out.message = request_defaults::connectionError();
+        return out;
+    }
+    try {
+        out.answer = std::make_shared<const JsonEnvelope>(*body);
+        read(*out.answer, out);
+    } catch (const std::exception&) {
+        out.failure = ExchangeFailure::Unreadable;
+        out.message = request_defaults::matchAnswerUnreadable();
+    }
     return out;
 }
 
-// The envelope of a body, or null when it is not a JSON object.
-std::shared_ptr<const JsonEnvelope> envelopeOf(const QString& body)
+// A "status" other than "ok" refuses: the server's message is the text.
+bool refused(const QString& status, const QString& message, ExchangeOutcome& out)
 {
-    try {
-        return std::make_shared<const JsonEnvelope>(body);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    if (status == QLatin1String("ok"))
+        return false;
+    out.failure = ExchangeFailure::Refused;
+    out.message = message;
+    return true;
 }
 
 } // namespace
+
+int64_t readInteger(const QString& text)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw JsonError("not an integer: " + text.toStdString());
+    return v;
+}
 
 MatchExchange::MatchExchange(ExchangeTraits traits) : m_traits(std::move(traits)) {}
 
@@ -91,93 +103,55 @@ QString MatchExchange::encipherAnswer(const QString& answer) const
 
 StartOutcome MatchExchange::readStart(const std::optional<QString>& body) const
 {
-    if (!body)
-        return failed<StartOutcome>(ExchangeFailure::NoAnswer, request_defaults::connectionError());
-    StartOutcome out;
-    QString data;
-    try {
-        out.answer = std::make_shared<const JsonEnvelope>(*body);
-        const JsonEnvelope& a = *out.answer;
+    return readAnswer<StartOutcome>(body, [this](const JsonEnvelope& a, StartOutcome& out) {
         const QString status = a.text(QStringLiteral("status"));
-        const QString message = a.text(QStringLiteral("message"));
-        if (status != QLatin1String("ok")) {
-            out.failure = ExchangeFailure::Refused;
-            out.message = message;
-            return out;
-        }
-        data = a.text(QStringLiteral("data"));
+        if (refused(status, a.text(QStringLiteral("message")), out))
+            return;
+        const QString data = a.text(QStringLiteral("data"));
         if (m_traits.startNeedsPktime || a.has(QStringLiteral("pktime")))
-            out.pktimeMs = toInt64(a.text(QStringLiteral("pktime")));
-    } catch (const std::exception&) {
-        out.failure = ExchangeFailure::Unreadable;
-        out.message = request_defaults::matchAnswerUnreadable();
-        return out;
-    }
-
-    if (m_traits.contentKey == CipherKey::None) {
-        out.content = data;
-        return out;
-    }
-    try {
-        out.content = TMyFun::decryptforMd5FormBase64(data, keyText(m_traits.contentKey));
-    } catch (const std::exception&) {
-        out.failure = ExchangeFailure::Undecipherable;
-        out.message = m_traits.decipherError;
-    }
-    return out;
+            out.pktimeMs = readInteger(a.text(QStringLiteral("pktime")));
+        if (m_traits.contentKey == CipherKey::None) {
+            out.content = data;
+            return;
+        }
+        try {
+            out.content = TMyFun::decryptforMd5FormBase64(data, keyText(m_traits.contentKey));
+        } catch (const std::exception&) {
+            out.failure = ExchangeFailure::Undecipherable;
+            out.message = m_traits.decipherError;
+        }
+    });
 }
 
 RecallOutcome MatchExchange::readRecall(const std::optional<QString>& body) const
 {
-    if (!body)
-        return failed<RecallOutcome>(ExchangeFailure::NoAnswer, request_defaults::connectionError());
-    RecallOutcome out;
-    try {
-        out.answer = std::make_shared<const JsonEnvelope>(*body);
-        const JsonEnvelope& a = *out.answer;
+    return readAnswer<RecallOutcome>(body, [this](const JsonEnvelope& a, RecallOutcome& out) {
         const QString status = a.text(QStringLiteral("status"));
         const bool hasLimit = a.has(QStringLiteral("mmtime"));
         if (m_traits.recallNeedsMmtime && !hasLimit)
             throw JsonError("mmtime missing");
-        const QString message = a.text(QStringLiteral("message"));
-        if (status != QLatin1String("ok")) {
-            out.failure = ExchangeFailure::Refused;
-            out.message = message;
-            return out;
-        }
+        if (refused(status, a.text(QStringLiteral("message")), out))
+            return;
         if (hasLimit)
-            out.mmtimeMs = toInt64(a.text(QStringLiteral("mmtime")));
-    } catch (const std::exception&) {
-        out.failure = ExchangeFailure::Unreadable;
-        out.message = request_defaults::matchAnswerUnreadable();
-    }
-    return out;
+            out.mmtimeMs = readInteger(a.text(QStringLiteral("mmtime")));
+    });
 }
 
 SubmitOutcome MatchExchange::readSubmit(const std::optional<QString>& body) const
 {
-    if (!body)
-        return failed<SubmitOutcome>(ExchangeFailure::NoAnswer, request_defaults::connectionError());
-    SubmitOutcome out;
-    out.answer = envelopeOf(*body);
-    if (!out.answer || !out.answer->has(QStringLiteral("message"))) {
-        out.failure = ExchangeFailure::Unreadable;
-        out.message = request_defaults::matchAnswerUnreadable();
-        return out;
-    }
-    const JsonEnvelope& a = *out.answer;
-    out.senderDone = a.text(QStringLiteral("message")) == kSenderDone;
-    if (out.senderDone)
-        return out;
-    try {
-        out.dzid = a.text(QStringLiteral("dzid"));
-        toInt64(out.dzid);
-    } catch (const std::exception&) {
-        out.dzid.clear();
-        out.failure = ExchangeFailure::NoResultId;
-        out.message = request_defaults::resultWindowError();
-    }
-    return out;
+    return readAnswer<SubmitOutcome>(body, [](const JsonEnvelope& a, SubmitOutcome& out) {
+        out.senderDone = a.text(QStringLiteral("message")) == kSenderDone;
+        if (out.senderDone)
+            return;
+        try {
+            out.dzid = a.text(QStringLiteral("dzid"));
+            readInteger(out.dzid);
+        } catch (const std::exception&) {
+            out.dzid.clear();
+            out.failure = ExchangeFailure::NoResultId;
+            out.message = request_defaults::resultWindowError();
+        }
+    });
 }
 
 QString MatchExchange::scoreText(const JsonEnvelope& a)
@@ -185,7 +159,7 @@ QString MatchExchange::scoreText(const JsonEnvelope& a)
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("得分:") + a.text(QStringLiteral("pkcore")) + crlf + QStringLiteral("正确:") +
            a.text(QStringLiteral("rightnum")) + crlf + QStringLiteral("正确率:") + a.text(QStringLiteral("rate")) +
-           crlf + QStringLiteral("作答耗时:") + QString::number(toInt64(a.text(QStringLiteral("answertime"))) / 1000) +
+           crlf + QStringLiteral("作答耗时:") + QString::number(readInteger(a.text(QStringLiteral("answertime"))) / 1000) +
            QStringLiteral("秒") + crlf + QStringLiteral("发起挑战已成功!") + crlf + QStringLiteral("对战ID为: ") +
            a.text(QStringLiteral("dzid"));
 }

@@ -79,6 +79,9 @@ struct SubmitOutcome : ExchangeOutcome
     QString dzid;
 };
 
+// A member read as a whole number ("300000"); raises JsonError otherwise.
+int64_t readInteger(const QString& text);
+
 class MatchExchange
 {
 public:
