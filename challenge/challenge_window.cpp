@@ -425,6 +425,7 @@ void ChallengeWindow::Button_okClick()
     auto failed = [this] {
         Button_ok->setVisible(true);
         Button_ok->setEnabled(true);
+        recallFailed();
     };
 
     QPointer<ChallengeWindow> alive(this);
@@ -468,6 +469,7 @@ void ChallengeWindow::Button_subitClick()
     if (submit.failure == ExchangeFailure::NoAnswer) {
         // The answer stays and "提交验证" stays enabled: the player can send it again.
         TMyFun::ShowMessage(submit.message);
+        submitFailed();
         return;
     }
 

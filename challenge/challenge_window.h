@@ -121,6 +121,8 @@ protected:
     // history's events or the recall pictures). Raise ContentError for a message of its own;
     // anything else shows the unreadable-answer message.
     virtual void recallAnswerRead(const JsonEnvelope&) {}
+    // Start recall failed (any step): the window stays memorising, "开始回忆" offered.
+    virtual void recallFailed() {}
     // Start recall: empty the view and make it the editable answer view.
     virtual void toAnswerView() = 0;
     // Submit: drop drawing aids ("划线"), then make the answer view read-only.
@@ -130,6 +132,8 @@ protected:
     virtual void markBeforeSend() {}
     // Submit: the answer text, before enciphering.
     virtual QString answerText() const = 0;
+    // Submit: nothing came back; the answer stays and "提交验证" stays enabled.
+    virtual void submitFailed() {}
     // Submit (only when the answer was being recalled): mark it against the content. The
     // submit answer is there when it could be read ("okanswer"), null otherwise.
     virtual void markAnswer(const JsonEnvelope* submitAnswer) = 0;

@@ -59,6 +59,8 @@ protected:
     void layoutContent(const QString& content) override { view->setText(content); }
     QString itemCountText() const override { return QString::number(view->text().size()); }
     void startFailed() override { calls << QStringLiteral("startFailed"); }
+    void recallFailed() override { calls << QStringLiteral("recallFailed"); }
+    void submitFailed() override { calls << QStringLiteral("submitFailed"); }
     void recallAnswerRead(const JsonEnvelope& a) override { recallMember = a.text(QStringLiteral("events")); }
     void toAnswerView() override { view->clear(); }
     void markBeforeSend() override { calls << QStringLiteral("markBeforeSend"); }
@@ -199,6 +201,7 @@ void ChallengeBaseTest::refusalsShowTheServersReason()
     w.ButtonStartClick();
     w.Button_okClick();
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("没有进行中的挑战")});
+    QCOMPARE(w.calls, QStringList{QStringLiteral("recallFailed")});
     QCOMPARE(w.phase(), Phase::Memorising);
     QVERIFY(w.Button_ok->isVisible() && w.Button_ok->isEnabled());
 
@@ -207,6 +210,21 @@ void ChallengeBaseTest::refusalsShowTheServersReason()
     m_server->answer(QStringLiteral("/Probe/pk/op/2"), R"({"status":"fail","message":"x"})");
     w.Button_okClick();
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("数据提交发生错误!")});
+
+    // A submission that brings nothing back keeps the answer and the way to send it again.
+    m_server->answer(QStringLiteral("/Probe/pk/op/2"), kRecall);
+    m_server->drop(QStringLiteral("/Probe/pk/"));
+    w.Button_okClick();
+    QCOMPARE(w.phase(), Phase::Recalling);
+    w.view->setText(QStringLiteral("12"));
+    dialogs.clear();
+    w.calls.clear();
+    w.Button_subit->click();
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("没有登录或连接错误！")});
+    QCOMPARE(w.calls, (QStringList{QStringLiteral("markBeforeSend"), QStringLiteral("submitFailed")}));
+    QCOMPARE(w.phase(), Phase::Recalling);
+    QCOMPARE(w.view->text(), QStringLiteral("12"));
+    QVERIFY(w.Button_subit->isEnabled());
 
     // A failed start hands the discipline its own clean-up step.
     dialogs.clear();
