@@ -45,7 +45,7 @@ Layout layoutContent(const QString& content, int columns)
     return layout;
 }
 
-QString answerText(const Grid& cells)
+QString answerText(const Grid& cells, int itemLimit)
 {
     QStringList items;
     for (const auto& row : cells) {
@@ -53,7 +53,7 @@ QString answerText(const Grid& cells)
             const QString t = cell.trimmed();
             items << (t.isEmpty() ? QStringLiteral(" ") : t);
         }
-        if (items.size() > kAnswerItemLimit)
+        if (items.size() > itemLimit)
             break;
     }
     return items.join(QLatin1Char('|'));

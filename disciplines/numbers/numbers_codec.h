@@ -42,8 +42,8 @@ QStringList splitContent(const QString& content);
 Layout layoutContent(const QString& content, int columns);
 
 // Row-major, trimmed, empty cells as " ", joined by "|"; stops after a whole row once the
-// text holds more than kAnswerItemLimit items.
-QString answerText(const Grid& cells);
+// text holds more than itemLimit items.
+QString answerText(const Grid& cells, int itemLimit = kAnswerItemLimit);
 
 // Marks an answer grid in place against contentItems: an empty cell before the last answered
 // cell becomes "#"; every cell differing from its item becomes text + "/" + item. Rows after

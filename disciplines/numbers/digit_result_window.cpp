@@ -1,0 +1,218 @@
+#include "digit_result_window.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "numbers_codec.h"
+#include "mark_colours.h"
+#include "result_labels.h"
+#include "server_access.h"
+
+namespace {
+
+QFrame* makePanel(QWidget* parent, const QString& name, const QString& accessible, int height)
+{
+    auto* p = new QFrame(parent);
+    p->setObjectName(name);
+    p->setAccessibleName(accessible);
+    p->setFixedHeight(height);
+    return p;
+}
+
+void colour(QLabel* l, const QColor& c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
+QString memberText(const nlohmann::json& data, const char* name)
+{
+    return TMyFun::JsonGetValueByObject(data, QString::fromLatin1(name), true);
+}
+
+// Every cell of a result grid is marked: wrong where the codec put its "/", right elsewhere
+// (the row labels too); the text sits higher in small rows.
+class ResultCellDelegate final : public QStyledItemDelegate
+{
+public:
+    ResultCellDelegate(int rightRaise, int wrongRaise, QObject* parent)
+        : QStyledItemDelegate(parent), m_rightRaise(rightRaise), m_wrongRaise(wrongRaise)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const MarkColour mark = numbers_codec::resultCellIsWrong(text) ? MarkColour::Wrong : MarkColour::Right;
+        const int raise = mark == MarkColour::Wrong ? m_wrongRaise : m_rightRaise;
+        painter->save();
+        painter->setClipRect(option.rect);
+        QStyleOptionViewItem raised(option);
+        raised.rect.setTop(option.rect.top() - raise);
+        paintMarkedCell(painter, raised, text, mark);
+        painter->restore();
+    }
+
+private:
+    int m_rightRaise;
+    int m_wrongRaise;
+};
+
+} // namespace
+
+DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* parent) : ResultWindow(parent), m_spec(spec)
+{
+    using namespace result_labels;
+    setWindowTitle(m_spec.caption);
+    setAccessibleName(m_spec.caption);
+    setFixedSize(m_spec.size);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto infoRow = [](QFrame* panel, const QString& heading, const QString& headingName, const QString& side,
+                      const QColor& c) {
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(6, 0, 6, 0);
+        QList<QLabel*> labels;
+        labels << headingLabel(panel, headingName, heading);
+        QLabel* user = valueLabel(panel, side, QString());
+        QFont bold = user->font();
+        bold.setBold(true);
+        bold.setPixelSize(20);
+        user->setFont(bold);
+        labels << user << valueLabel(panel, side + QStringLiteral("rate"), QStringLiteral("正确率:"))
+               << valueLabel(panel, side + QStringLiteral("rightnum"), QStringLiteral("正确数:"))
+               << valueLabel(panel, side + QStringLiteral("answertime"), QStringLiteral("答题用时:"))
+               << valueLabel(panel, side + QStringLiteral("pkcore"), QStringLiteral("得分:"));
+        for (QLabel* l : labels) {
+            colour(l, c);
+            row->addWidget(l);
+            row->addSpacing(10);
+        }
+        row->addStretch(1);
+    };
+
+    RzPanel2 = makePanel(this, QStringLiteral("RzPanel2"), QStringLiteral("红方信息"), m_spec.barHeight);
+    infoRow(RzPanel2, QStringLiteral("红方:"), QStringLiteral("Label3"), QStringLiteral("senduser"), Qt::red);
+    Panel_send = makePanel(this, QStringLiteral("Panel_send"), QStringLiteral("红方答案"), m_spec.sendPanelHeight);
+    StringGrid1 = makeGrid(Panel_send, QStringLiteral("StringGrid1"), QStringLiteral("红方答案表格"));
+
+    RzPanel1 = makePanel(this, QStringLiteral("RzPanel1"), QStringLiteral("蓝方信息"), m_spec.barHeight);
+    infoRow(RzPanel1, QStringLiteral("蓝方:"), QStringLiteral("Label7"), QStringLiteral("acceptuser"), Qt::blue);
+    Panel_answer = makePanel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方答案"), m_spec.answerPanelHeight);
+    StringGrid2 = makeGrid(Panel_answer, QStringLiteral("StringGrid2"), QStringLiteral("蓝方答案表格"));
+
+    RzPanel3 = makePanel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), m_spec.bottomHeight);
+    // Two lines: the limits and times above, platforms and id below, the outcome at the right.
+    auto* bottom = new QGridLayout(RzPanel3);
+    bottom->setContentsMargins(6, 2, 6, 2);
+    bottom->setVerticalSpacing(0);
+    bottom->setHorizontalSpacing(14);
+    struct Info
+    {
+        const char* member;
+        const char* caption;
+        int row, col;
+    };
+    const Info infos[] = {{"pktime", "记忆时限:", 0, 0},    {"mmtime", "答题时限:", 0, 1},
+                          {"create_at", "创建时间:", 0, 2}, {"success_at", "完成时间:", 0, 3},
+                          {"pt", "挑战平台:", 1, 0},        {"accept_pt", "应战平台:", 1, 1},
+                          {"dzid", "对战ID:", 1, 2}};
+    for (const Info& info : infos) {
+        QLabel* l = valueLabel(RzPanel3, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));
+        if (QLatin1String(info.member) == QLatin1String("pt"))
+            colour(l, Qt::red);
+        else if (QLatin1String(info.member) == QLatin1String("accept_pt"))
+            colour(l, Qt::blue);
+        else if (QLatin1String(info.member) == QLatin1String("dzid"))
+            setDzidLabel(l);
+        bottom->addWidget(l, info.row, info.col);
+    }
+    bottom->setColumnStretch(4, 1);
+    QLabel* won = valueLabel(RzPanel3, QStringLiteral("won"), QString());
+    won->setAccessibleName(QStringLiteral("结果"));
+    QFont big = won->font();
+    big.setPixelSize(29);
+    won->setFont(big);
+    colour(won, Qt::magenta);
+    setWonLabel(won);
+    bottom->addWidget(won, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+
+    outer->addWidget(RzPanel2);
+    outer->addWidget(Panel_send);
+    outer->addWidget(RzPanel1);
+    outer->addWidget(Panel_answer);
+    outer->addWidget(RzPanel3);
+    outer->addStretch(1);
+}
+
+DigitResultWindow::~DigitResultWindow() = default;
+
+QTableWidget* DigitResultWindow::makeGrid(QWidget* panel, const QString& name, const QString& accessible)
+{
+    auto* grid = new QTableWidget(m_spec.rows, m_spec.columns + 1, panel);
+    grid->setObjectName(name);
+    grid->setAccessibleName(accessible);
+    grid->horizontalHeader()->setVisible(false);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->horizontalHeader()->setDefaultSectionSize(m_spec.columnWidth);
+    grid->verticalHeader()->setDefaultSectionSize(m_spec.rowHeight);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setShowGrid(true);
+    QFont f = grid->font();
+    f.setPixelSize(m_spec.fontPixels);
+    grid->setFont(f);
+    grid->setItemDelegate(new ResultCellDelegate(m_spec.rightTextRaise, m_spec.wrongTextRaise, grid));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+    return grid;
+}
+
+void DigitResultWindow::fill(QTableWidget* grid, const QString& answer, const QString& content)
+{
+    const int columns = m_spec.columns;
+    numbers_codec::Grid cells = numbers_codec::resultGrid(answer, columns, m_spec.rows);
+    numbers_codec::ResultMarking how;
+    if (m_spec.markOnlyAnswered)
+        how.answerItems = int(numbers_codec::splitContent(answer).size());
+    numbers_codec::markResult(cells, content, columns, how);
+    grid->setColumnWidth(columns, m_spec.labelColumnWidth);
+    grid->clearContents();
+    for (int r = 0; r < m_spec.rows; ++r) {
+        grid->setItem(r, columns, new QTableWidgetItem(m_spec.rowLabelPrefix + QString::number(r + 1)));
+        for (int c = 0; c < columns; ++c)
+            grid->setItem(r, c, new QTableWidgetItem(cells[r][c]));
+    }
+}
+
+QList<QWidget*> DigitResultWindow::infoPanels() const
+{
+    return {RzPanel1, RzPanel2, RzPanel3};
+}
+
+void DigitResultWindow::showAnswers(const nlohmann::json& data)
+{
+    const QString content = memberText(data, "data");
+    const QString send = memberText(data, "senduseranswerdata");
+    const QString accept = memberText(data, "acceptuseranswerdata");
+    fill(StringGrid1, send, content);
+    fill(StringGrid2, accept, content);
+}

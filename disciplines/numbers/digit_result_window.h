@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include "result_window.h"
+
+class QFrame;
+class QTableWidget;
+
+// What the digit result windows (random numbers, binary digits) differ in: the window, the
+// grids (rows, row width, cell size, font, row labels) and the heights of the five panels.
+struct DigitResultSpec
+{
+    QString caption;
+    QSize size;
+    int columns = 40;
+    int rows = 5;
+    int columnWidth = 19;
+    int rowHeight = 23;
+    int fontPixels = 16;
+    int labelColumnWidth = 25;
+    QString rowLabelPrefix = QStringLiteral("R");
+    // Leave the cells past the end of an answer empty and unmarked (otherwise they show
+    // "/" + the content item).
+    bool markOnlyAnswered = false;
+    int barHeight = 33;           // the sender's and the acceptor's figures
+    int sendPanelHeight = 136;    // the sender's grid
+    int answerPanelHeight = 135;  // the acceptor's grid
+    int bottomHeight = 49;        // limits, times, platforms, id and outcome
+    // How far the text of a right / wrong cell is raised above the common 2 px inset (small
+    // rows need their digits higher).
+    int rightTextRaise = 0;
+    int wrongTextRaise = 0;
+};
+
+// A result window of digits in rows: the sender's (red) and the acceptor's (blue) answers in
+// two grids marked against the content, with both players' figures and the outcome. The
+// subclass calls finishCreate() at the end of its constructor.
+class DigitResultWindow : public ResultWindow
+{
+    Q_OBJECT
+public:
+    ~DigitResultWindow() override;
+
+    const DigitResultSpec& resultSpec() const { return m_spec; }
+
+    QFrame* RzPanel2 = nullptr; // red information
+    QFrame* Panel_send = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    QFrame* RzPanel1 = nullptr; // blue information
+    QFrame* Panel_answer = nullptr;
+    QTableWidget* StringGrid2 = nullptr;
+    QFrame* RzPanel3 = nullptr; // bottom
+
+protected:
+    DigitResultWindow(const DigitResultSpec& spec, QWidget* parent = nullptr);
+
+    QList<QWidget*> infoPanels() const override;
+    void showAnswers(const nlohmann::json& data) override;
+
+private:
+    QTableWidget* makeGrid(QWidget* panel, const QString& name, const QString& accessible);
+    void fill(QTableWidget* grid, const QString& answer, const QString& content);
+
+    DigitResultSpec m_spec;
+};
