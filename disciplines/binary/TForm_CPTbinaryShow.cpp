@@ -1,0 +1,39 @@
+#include "TForm_CPTbinaryShow.h"
+
+#include "binary_codec.h"
+
+DigitResultSpec TForm_CPTbinaryShow::binaryResult()
+{
+    DigitResultSpec spec;
+    spec.caption = QStringLiteral("二进制记忆对战");
+    spec.size = QSize(841, 748);
+    spec.columns = binary_codec::kColumns;
+    spec.rows = binary_codec::kResultRows;
+    spec.columnWidth = 25;
+    spec.rowHeight = 15;
+    spec.fontPixels = 14;
+    spec.labelColumnWidth = 50;
+    spec.rowLabelPrefix = QStringLiteral("Row");
+    spec.markOnlyAnswered = true;
+    spec.barHeight = 24;
+    spec.sendPanelHeight = 330;
+    spec.answerPanelHeight = 330;
+    spec.bottomHeight = 40;
+    // Rows of 15 px: right digits at the cell's top, wrong marks 1 px below it.
+    spec.rightTextRaise = 2;
+    spec.wrongTextRaise = 1;
+    return spec;
+}
+
+TForm_CPTbinaryShow::TForm_CPTbinaryShow(QWidget* parent) : DigitResultWindow(binaryResult(), parent)
+{
+    setObjectName(QStringLiteral("Form_CPTbinaryShow"));
+    finishCreate();
+}
+
+TForm_CPTbinaryShow::~TForm_CPTbinaryShow() = default;
+
+TForm_CPTbinaryShow* TForm_CPTbinaryShow::latest()
+{
+    return inSlot<TForm_CPTbinaryShow>();
+}
