@@ -19,7 +19,8 @@ DigitGridSpec TForm_CPTBinary::binaryGrid()
     spec.columns = binary_codec::kColumns;
     spec.memoriseColumnWidth = 26;
     spec.recallColumnWidth = 25;
-    spec.labelColumnWidth = 60;
+    // Wide enough for "Row 20" unabridged; the 30 digit columns leave room for it.
+    spec.labelColumnWidth = 80;
     spec.gridSize = QSize(870, 556);
     spec.gridName = QStringLiteral("二进制数字表格");
     spec.answerItemLimit = binary_codec::kAnswerItemLimit;

@@ -138,7 +138,7 @@ void BinaryMatchTest::senderPlaysWholeMatch()
     QCOMPARE(cell(w.StringGrid1, 19, 30), QStringLiteral("Row 20"));
     QCOMPARE(cell(w.StringGrid1, 19, 29), w.contentItems()[19][29]);
     QCOMPARE(w.StringGrid1->columnWidth(0), 26);
-    QCOMPARE(w.StringGrid1->columnWidth(30), 60);
+    QCOMPARE(w.StringGrid1->columnWidth(30), 80);
     QCOMPARE(w.StringGrid1->rowHeight(0), 23);
     QCOMPARE(w.Label2->text(), QStringLiteral("200"));
     QVERIFY(!w.gridEditable());
