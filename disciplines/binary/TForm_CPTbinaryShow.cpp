@@ -19,6 +19,7 @@ DigitResultSpec TForm_CPTbinaryShow::binaryResult()
     spec.sendPanelHeight = 330;
     spec.answerPanelHeight = 330;
     spec.bottomHeight = 40;
+    spec.figureX = {220, 400, 550, 713};
     // Rows of 15 px: right digits at the cell's top, wrong marks 1 px below it.
     spec.rightTextRaise = 2;
     spec.wrongTextRaise = 1;

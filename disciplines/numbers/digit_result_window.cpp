@@ -80,10 +80,11 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto infoRow = [](QFrame* panel, const QString& heading, const QString& headingName, const QString& side,
-                      const QColor& c) {
+    auto infoRow = [this](QFrame* panel, const QString& heading, const QString& headingName, const QString& side,
+                          const QColor& c) {
         auto* row = new QHBoxLayout(panel);
-        row->setContentsMargins(6, 0, 6, 0);
+        constexpr int kLeft = 6;
+        row->setContentsMargins(kLeft, 0, 6, 0);
         QList<QLabel*> labels;
         labels << headingLabel(panel, headingName, heading);
         QLabel* user = valueLabel(panel, side, QString());
@@ -95,6 +96,20 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
                << valueLabel(panel, side + QStringLiteral("rightnum"), QStringLiteral("正确数:"))
                << valueLabel(panel, side + QStringLiteral("answertime"), QStringLiteral("答题用时:"))
                << valueLabel(panel, side + QStringLiteral("pkcore"), QStringLiteral("得分:"));
+        const QList<int>& x = m_spec.figureX;
+        if (x.size() == 4) {
+            // The four figures start at fixed places: each label reaches to where the next begins.
+            row->setSpacing(0);
+            labels[1]->setFixedWidth(x[0] - kLeft - labels[0]->sizeHint().width());
+            for (int i = 0; i < 3; ++i)
+                labels[2 + i]->setFixedWidth(x[i + 1] - x[i]);
+            for (QLabel* l : labels) {
+                colour(l, c);
+                row->addWidget(l);
+            }
+            row->addStretch(1);
+            return;
+        }
         for (QLabel* l : labels) {
             colour(l, c);
             row->addWidget(l);

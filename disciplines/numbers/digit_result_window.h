@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -28,6 +29,9 @@ struct DigitResultSpec
     int sendPanelHeight = 136;    // the sender's grid
     int answerPanelHeight = 135;  // the acceptor's grid
     int bottomHeight = 49;        // limits, times, platforms, id and outcome
+    // Where the four figures of a player (rate, right count, answer time, score) start in
+    // their bar; empty: one after the other.
+    QList<int> figureX;
     // How far the text of a right / wrong cell is raised above the common 2 px inset (small
     // rows need their digits higher).
     int rightTextRaise = 0;

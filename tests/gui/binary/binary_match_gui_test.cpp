@@ -239,6 +239,12 @@ void BinaryMatchTest::acceptedChallengeShowsBothMarkedGrids()
     QCOMPARE(result->RzPanel2->height(), 24);
     QCOMPARE(result->Panel_send->height(), 330);
     QCOMPARE(result->RzPanel3->height(), 40);
+    // Both players' figures start at the same places in their bars.
+    const char* figures[] = {"rate", "rightnum", "answertime", "pkcore"};
+    const int figureX[] = {220, 400, 550, 713};
+    for (const QString side : {QStringLiteral("senduser"), QStringLiteral("acceptuser")})
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(result->findChild<QLabel*>(side + QLatin1String(figures[i]))->x(), figureX[i]);
 
     const auto& content = w.contentItems();
     for (QTableWidget* grid : {result->StringGrid1, result->StringGrid2}) {
