@@ -119,10 +119,11 @@ QByteArray HttpClient::perform(const QString& url, const QByteArray* postBody)
         addHeader(headers, "Accept-Encoding: deflate");
         addHeader(headers, "Accept-Language: zh-CN,en,*");
         addHeader(headers, "Content-Type: application/x-www-form-urlencoded");
+        addHeader(headers, "Accept:"); // this client sends no Accept; drop libcurl's "*/*"
         curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0");
         break;
     case Kind::Download:
-        break;
+        break; // libcurl's plain request: Host and "Accept: */*"
     }
     // No "Expect: 100-continue" round trip for larger answers.
     addHeader(headers, "Expect:");

@@ -25,7 +25,7 @@ QByteArray encodeForm(const FormFields& fields);
 
 // A synchronous libcurl client of one of the three kinds the program uses.
 //  - Window:   a window's own client (IdHTTP1): Accept and "Mozilla/3.0 (compatible; Indy Library)"
-//  - Fetch:    the background fetch client: deflate/zh-CN/form content type, "Mozilla/5.0"
+//  - Fetch:    the background fetch client: deflate/zh-CN/form content type, "Mozilla/5.0", no Accept
 //  - Download: plain client for file downloads, never attached to a cookie store
 // Time-outs default to 10000 ms; callers set them before each request as the windows do.
 // The connect time-out bounds the TCP connect; the read time-out is an idle limit: the request

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,32 +20,39 @@ QString qurl(const RawHttpListener& l, const std::string& path)
     return QString::fromStdString(l.url(path));
 }
 
-TEST(HttpClient, HeadersOfEachKind)
+// Every header line each kind sends, exactly: what its list names, plus Host and, for a POST,
+// the body's length and type; nothing that libcurl would add on its own.
+TEST(HttpClient, EachKindSendsExactlyItsHeaders)
 {
     RawHttpListener listener([](const auto&) { return RawHttpListener::response("{}"); });
     CookieStore store;
     HttpClient(HttpClient::Kind::Window, &store).get(qurl(listener, "/window"));
+    HttpClient(HttpClient::Kind::Window, &store).post(qurl(listener, "/window-post"), {{"op", "3"}});
     HttpClient(HttpClient::Kind::Fetch, &store).get(qurl(listener, "/fetch"));
     HttpClient(HttpClient::Kind::Download).get(qurl(listener, "/download"));
 
+    const std::string host = "Host: " + listener.url("").substr(std::string("http://").size());
+    const std::string windowAccept = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+    const std::string windowAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Library)";
+    const std::map<std::string, std::multiset<std::string>> expected{
+        {"GET /window HTTP/1.1", {host, windowAccept, windowAgent}},
+        {"POST /window-post HTTP/1.1",
+         {host, windowAccept, windowAgent, "Content-Length: 4", "Content-Type: application/x-www-form-urlencoded"}},
+        {"GET /fetch HTTP/1.1",
+         {host, "Accept-Encoding: deflate", "Accept-Language: zh-CN,en,*",
+          "Content-Type: application/x-www-form-urlencoded", "User-Agent: Mozilla/5.0"}},
+        {"GET /download HTTP/1.1", {host, "Accept: */*"}},
+    };
+
     const auto requests = listener.requests();
-    ASSERT_EQ(requests.size(), 3u);
-    const auto& window = requests[0];
-    EXPECT_EQ(window.head.substr(0, window.head.find("\r\n")), "GET /window HTTP/1.1");
-    EXPECT_TRUE(window.hasLine("Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
-    EXPECT_TRUE(window.hasLine("User-Agent: Mozilla/3.0 (compatible; Indy Library)"));
-
-    const auto& fetch = requests[1];
-    EXPECT_TRUE(fetch.hasLine("Accept-Encoding: deflate"));
-    EXPECT_TRUE(fetch.hasLine("Accept-Language: zh-CN,en,*"));
-    EXPECT_TRUE(fetch.hasLine("Content-Type: application/x-www-form-urlencoded"));
-    EXPECT_TRUE(fetch.hasLine("User-Agent: Mozilla/5.0"));
-
-    const auto& download = requests[2];
-    EXPECT_EQ(download.header("User-Agent"), "");
-    EXPECT_EQ(download.header("Accept-Encoding"), "");
-    for (const auto& r : requests)
-        EXPECT_EQ(r.header("Expect"), "") << r.head;
+    ASSERT_EQ(requests.size(), expected.size());
+    for (const auto& r : requests) {
+        const std::string requestLine = r.head.substr(0, r.head.find("\r\n"));
+        const auto lines = r.headerLines();
+        const std::multiset<std::string> sent(lines.begin(), lines.end());
+        ASSERT_TRUE(expected.count(requestLine)) << r.head;
+        EXPECT_EQ(sent, expected.at(requestLine)) << r.head;
+    }
 }
 
 TEST(HttpClient, PostSendsFieldsInOrderAsForm)

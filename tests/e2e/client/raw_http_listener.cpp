@@ -63,6 +63,18 @@ std::string RawHttpListener::Request::header(const std::string& name) const
     return {};
 }
 
+std::vector<std::string> RawHttpListener::Request::headerLines() const
+{
+    std::vector<std::string> lines;
+    size_t pos = head.find("\r\n");
+    while (pos != std::string::npos) {
+        const size_t start = pos + 2;
+        pos = head.find("\r\n", start);
+        lines.push_back(head.substr(start, pos == std::string::npos ? std::string::npos : pos - start));
+    }
+    return lines;
+}
+
 RawHttpListener::RawHttpListener(Responder responder) : m_responder(std::move(responder))
 {
     m_listenFd = bindLoopback(m_port);

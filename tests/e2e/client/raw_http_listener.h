@@ -21,6 +21,7 @@ public:
         std::string target() const;
         bool hasLine(const std::string& line) const;       // exact header line, e.g. "User-Agent: x"
         std::string header(const std::string& name) const; // value of the first header of that name
+        std::vector<std::string> headerLines() const;      // every line after the request line, as sent
     };
     using Responder = std::function<std::string(const Request&)>;
 
