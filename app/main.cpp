@@ -8,8 +8,9 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The name picks the config folder. No display name: Qt would append it to every window
+    // title, and each window sets its whole title itself.
     QApplication::setApplicationName(QStringLiteral("kelvra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelvra在线对战平台"));
 
     // Start-up order: skin, data module (the one cookie store), main window.
     TMainSkinRes skin(app);

@@ -108,6 +108,9 @@ void TestMainWindow::rejectedLoginKeepsTheWindowThenAcceptedShowsMainWindow()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->windowTitle(), QStringLiteral("----Kelvra在线对战平台----"));
+    // The title is the window's own, whole: no application display name for the platform to append.
+    QCOMPARE(form->windowHandle()->title(), form->windowTitle());
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QCOMPARE(form->mlsknpgcntrl1->currentIndex(), 0);
     const QStringList captions{"Kelvra官网", "随机数字", "快速扑克", "随机词汇", "虚拟历史", "人名头像",
                                "二进制数字", "具象图形", "抽象图形", "听记数字", "对战记录", "成绩排行"};
@@ -177,6 +180,7 @@ void TestMainWindow::tabsArePictures()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kelvra")); // as the program does
     TMainSkinRes skin(app);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
