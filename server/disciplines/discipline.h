@@ -49,6 +49,8 @@ public:
     virtual std::string displayName() const = 0; // "快速数字", the record's "type"
 
     virtual GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const = 0;
+    // The player's message when the options of op 1 or op 2 are refused; empty when accepted.
+    virtual std::string refuseOptions(const ContentOptions& /*options*/) const { return {}; }
     // The memorise limit ("pktime") of a new challenge; the configured one unless the content
     // sets its own pace.
     virtual int memoriseMs(const GeneratedContent& /*content*/, int configuredMs) const { return configuredMs; }

@@ -2,6 +2,13 @@
 
 namespace kelvra::server {
 
+std::string SpokenDiscipline::refuseOptions(const ContentOptions& options) const
+{
+    if (options.count == 100 || options.count == 200 || options.count == 300)
+        return {};
+    return "听记数字的个数只能是100、200或300";
+}
+
 Score SpokenDiscipline::score(const std::string& content, const std::string& answer) const
 {
     const auto expected = splitItems(content);

@@ -4,9 +4,9 @@
 
 namespace kelvra::server {
 
-// Spoken numbers: the client reads N digits aloud (N from "/num/N", 100 by default), one a
-// second, so the memorise limit is N seconds. Scored as in competitions: the digits right
-// before the first mistake count.
+// Spoken numbers: the client reads N digits aloud (N from "/num/N": 100, 200 or 300; the
+// practice opponent's own challenges take 100), one a second, so the memorise limit is N
+// seconds. Scored as in competitions: the digits right before the first mistake count.
 class SpokenDiscipline : public NumbersDiscipline
 {
 public:
@@ -16,6 +16,8 @@ public:
 
     int memoriseMs(const GeneratedContent& content, int /*configuredMs*/) const override { return content.num * 1000; }
     Score score(const std::string& content, const std::string& answer) const override;
+    // The count must be 100, 200 or 300, on op 1 and on op 2 alike.
+    std::string refuseOptions(const ContentOptions& options) const override;
 
     static constexpr int kMaxSpoken = 1000;
 

@@ -180,8 +180,13 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                withSession(ctx, Route::Content,
                            [&ctx](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
                                   const SessionRecord& session) {
-                               const ChallengeRecord c = ctx.matches.initiate(discipline, session.userId, session.pt,
-                                                                              parseOptions(req.matches[2].str()));
+                               const ContentOptions options = parseOptions(req.matches[2].str());
+                               if (const std::string refused = discipline.refuseOptions(options); !refused.empty()) {
+                                   sendJson(res, refusal(Route::Content, refused));
+                                   return;
+                               }
+                               const ChallengeRecord c =
+                                   ctx.matches.initiate(discipline, session.userId, session.pt, options);
                                ctx.db.setCurrentChallenge(session.token, discipline.path(), c.id, roles::sender,
                                                           clock::nowMs());
                                sendJson(res, contentReply(ctx, discipline, c));
@@ -208,8 +213,16 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
 
     server.Get(R"(/(\w+)/pk/op/2((?:/[^/]*)*))",
                withSession(ctx, Route::Recall,
-                           [&ctx](const httplib::Request&, httplib::Response& res, const Discipline& discipline,
-                                  const SessionRecord& session) { startRecall(ctx, res, discipline, session); }));
+                           [&ctx](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
+                                  const SessionRecord& session) {
+                               const std::string refused =
+                                   discipline.refuseOptions(parseOptions(req.matches[2].str()));
+                               if (!refused.empty()) {
+                                   sendJson(res, refusal(Route::Recall, refused));
+                                   return;
+                               }
+                               startRecall(ctx, res, discipline, session);
+                           }));
 
     // Submissions, and the start of recall of disciplines that post it.
     server.Post(R"(/(\w+)/pk/?)", withSession(ctx, postedRoute,
