@@ -238,6 +238,11 @@ std::optional<QString> ChallengeWindow::post(const QString& path, const FormFiel
     }
 }
 
+QString ChallengeWindow::initiatePath() const
+{
+    return m_exchange.initiatePath();
+}
+
 std::optional<QString> ChallengeWindow::sendRecallRequest()
 {
     return get(m_exchange.recallPath(), m_traits.matchInBackground);
@@ -379,7 +384,7 @@ void ChallengeWindow::ButtonStartClick()
 
     std::optional<QString> path;
     if (pktyp == kInitiate) {
-        path = m_exchange.initiatePath();
+        path = initiatePath();
     } else if (pktyp == kAccept && accPkId > 0) {
         path = m_exchange.acceptPath(accPkId);
         pktyp = kInitiate;

@@ -146,8 +146,10 @@ protected:
     // Called after enterPhase() has set the shared controls, for the discipline's own.
     virtual void phaseEntered(Phase) {}
 
-    // Requests a discipline may change: the start-recall request (spoken numbers sends the
-    // count, speed cards posts the memorise time) and the submit fields.
+    // Requests a discipline may change: the initiate path (spoken numbers appends the count),
+    // the start-recall request (spoken numbers sends the count, speed cards posts the memorise
+    // time) and the submit fields.
+    virtual QString initiatePath() const;
     virtual std::optional<QString> sendRecallRequest();
     virtual FormFields submitFields(const QString& payload) const;
     // The score box text of the sender's submission (raises JsonError on a missing member).

@@ -9,6 +9,7 @@ packages=(
     libcpp-httplib-dev libsqlite3-dev libgtest-dev libbenchmark-dev
     xvfb xauth xdg-utils fontconfig fonts-noto-cjk fonts-dejavu-core libgl1-mesa-dri
     dbus dbus-x11 gnome-keyring libsecret-1-0 imagemagick openssl curl
+    qt6-multimedia-dev libqt6multimedia6 espeak-ng sox
 )
 
 missing=()

@@ -1,0 +1,376 @@
+#include "TForm_CPTnumberListen.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TForm_CPTListenShow.h"
+#include "content_error.h"
+#include "look.h"
+#include "marked_cell_delegate.h"
+#include "voice_player.h"
+
+namespace {
+
+using spoken_codec::kColumns;
+constexpr int kLabelColumn = spoken_codec::kColumns;
+
+} // namespace
+
+ChallengeTraits TForm_CPTnumberListen::spokenTraits()
+{
+    ChallengeTraits t;
+    t.exchange.path = QStringLiteral("ListenPk");
+    t.exchange.decipherError = QStringLiteral("数字解密错误!");
+    t.layoutError = QStringLiteral("生成数字发生错误!");
+    t.releaseTrace = QStringLiteral("听记数字窗口释放！");
+    return t;
+}
+
+TForm_CPTnumberListen::TForm_CPTnumberListen(QWidget* parent) : ChallengeWindow(spokenTraits(), parent)
+{
+    setObjectName(QStringLiteral("Form_CPTnumberListen"));
+    setWindowTitle(QStringLiteral("听记数字记忆对战"));
+    setAccessibleName(QStringLiteral("听记数字记忆对战"));
+    resize(1054, 633);
+
+    // Top bar: the count and the voice after the start button; the clock reads "记时".
+    ComboBox1 = new QComboBox(RzPanel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setAccessibleName(QStringLiteral("数字个数"));
+    ComboBox1->addItems(spoken_codec::digitCounts());
+    ComboBox1->setCurrentIndex(0);
+    ComboBox_playStyle = new QComboBox(RzPanel1);
+    ComboBox_playStyle->setObjectName(QStringLiteral("ComboBox_playStyle"));
+    ComboBox_playStyle->setAccessibleName(QStringLiteral("语音"));
+    ComboBox_playStyle->addItems({QStringLiteral("英式"), QStringLiteral("美式"), QStringLiteral("中式")});
+    ComboBox_playStyle->setCurrentIndex(0);
+    const int at = topBarLayout()->indexOf(Button_ok) + 1;
+    topBarLayout()->insertWidget(at, ComboBox_playStyle);
+    topBarLayout()->insertWidget(at, ComboBox1);
+    Label1->setText(QStringLiteral("记时:"));
+    Label1->setAccessibleName(QStringLiteral("记时:"));
+    Label4->setVisible(false);
+    Label2->setVisible(false);
+
+    StringGrid1 = new QTableWidget(1, kColumns + 1, contentArea());
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(QStringLiteral("听记数字答题表格"));
+    StringGrid1->horizontalHeader()->setVisible(false);
+    StringGrid1->verticalHeader()->setVisible(false);
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setShowGrid(false);
+    StringGrid1->setFixedWidth(830);
+    QFont gridFont = StringGrid1->font();
+    gridFont.setPixelSize(16);
+    StringGrid1->setFont(gridFont);
+    // Marked after submission: right where the cell equals the content, wrong otherwise.
+    StringGrid1->setItemDelegate(new MarkedCellDelegate(
+        [this](const QModelIndex& index) -> std::optional<MarkColour> {
+            if (phase() != Phase::Finished || index.column() >= kColumns)
+                return std::nullopt;
+            return numbers_codec::isRight(index.data().toString(), m_content.contentItems, index.row(), index.column())
+                       ? MarkColour::Right
+                       : MarkColour::Wrong;
+        },
+        StringGrid1));
+    StringGrid1->installEventFilter(this);
+    auto* layout = new QVBoxLayout(contentArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(StringGrid1, 1, Qt::AlignLeft);
+    setViewEnabled(false);
+
+    // The playback panel covers everything below the top bar while the digits are read.
+    Panel_playNumber = new QWidget(this);
+    Panel_playNumber->setObjectName(QStringLiteral("Panel_playNumber"));
+    Panel_playNumber->setAccessibleName(QStringLiteral("播放面板"));
+    Panel_playNumber->setAutoFillBackground(true);
+    Label_palyNumber = new QLabel(Panel_playNumber);
+    Label_palyNumber->setObjectName(QStringLiteral("Label_palyNumber"));
+    Label_palyNumber->setAccessibleName(QStringLiteral("倒数"));
+    Label_palyNumber->setAlignment(Qt::AlignCenter);
+    QFont big(kelvra::look::lishuFamily());
+    big.setPixelSize(600);
+    Label_palyNumber->setFont(big);
+    Label_palyNumber->setStyleSheet(QStringLiteral("color: red;"));
+    auto* panelLayout = new QVBoxLayout(Panel_playNumber);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(Label_palyNumber);
+    Panel_playNumber->setVisible(false);
+    placePlaybackPanel();
+
+    // Timer1 (the base's, 1000 ms) runs the playback; Timer2 the recall clock.
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, [this] { clockTick(); });
+    setRecallTimer(Timer2);
+}
+
+TForm_CPTnumberListen::~TForm_CPTnumberListen() = default;
+
+void TForm_CPTnumberListen::setVoicePlayer(std::unique_ptr<VoicePlayer> player)
+{
+    m_player = std::move(player);
+}
+
+int TForm_CPTnumberListen::playbackTick() const
+{
+    return m_tick;
+}
+
+QString TForm_CPTnumberListen::selectedCount() const
+{
+    return ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText().trimmed();
+}
+
+QString TForm_CPTnumberListen::initiatePath() const
+{
+    return ChallengeWindow::initiatePath() + QStringLiteral("/num/") + selectedCount();
+}
+
+std::optional<QString> TForm_CPTnumberListen::sendRecallRequest()
+{
+    // Without a selected count there is nothing to ask for: the same as no answer.
+    if (selectedCount().isEmpty())
+        return std::nullopt;
+    return get(exchange().recallPath() + QStringLiteral("/num/") + selectedCount(), traits().matchInBackground);
+}
+
+void TForm_CPTnumberListen::ButtonStartClick()
+{
+    ComboBox_playStyle->setEnabled(false);
+    soundPrefix = spoken_codec::voicePrefix(ComboBox_playStyle->currentIndex());
+    if (!m_player)
+        m_player = std::make_unique<SoundEffectPlayer>();
+    ChallengeWindow::ButtonStartClick();
+}
+
+void TForm_CPTnumberListen::startFailed()
+{
+    ComboBox_playStyle->setEnabled(true);
+}
+
+void TForm_CPTnumberListen::layoutContent(const QString& content)
+{
+    numbers_codec::Layout layout;
+    try {
+        layout = spoken_codec::layoutContent(content);
+    } catch (const numbers_codec::LayoutError&) {
+        throw ContentError(QStringLiteral("数字过多：本窗口最多显示%1行（%2个数字）。")
+                               .arg(numbers_codec::kMaxRows)
+                               .arg(numbers_codec::kMaxRows * kColumns - 1));
+    }
+    // An accepted challenge brings its own count: select it before the playback.
+    m_count = int(numbers_codec::splitContent(content).size());
+    ComboBox1->setCurrentIndex(ComboBox1->findText(QString::number(m_count)));
+
+    m_content = std::move(layout);
+    StringGrid1->clearContents();
+    StringGrid1->setRowCount(m_content.rows);
+    for (int c = 0; c < kColumns; ++c)
+        StringGrid1->setColumnWidth(c, 25);
+    StringGrid1->setColumnWidth(kLabelColumn, 60);
+    for (int r = 0; r < m_content.rows; ++r) {
+        for (int c = 0; c < kColumns; ++c)
+            setCellText(r, c, m_content.shown[r][c]);
+        StringGrid1->setRowHeight(r, 23);
+    }
+    labelRows();
+}
+
+void TForm_CPTnumberListen::labelRows()
+{
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        setCellText(r, kLabelColumn, QStringLiteral("Row ") + QString::number(r + 1));
+}
+
+void TForm_CPTnumberListen::enterMemoriseView()
+{
+    m_editable = false;
+    StringGrid1->setShowGrid(false);
+    m_tick = 0;
+    playRow = 0;
+    playCol = 0;
+    Label_palyNumber->clear();
+    placePlaybackPanel();
+    Panel_playNumber->setVisible(true);
+    Panel_playNumber->raise();
+}
+
+QString TForm_CPTnumberListen::itemCountText() const
+{
+    return QString::number(m_count);
+}
+
+void TForm_CPTnumberListen::Timer1Timer()
+{
+    try {
+        spoken_codec::PlayCursor cursor{playRow, playCol};
+        const spoken_codec::PlaybackTick step =
+            spoken_codec::playbackTick(m_tick, m_content.contentItems, cursor, soundPrefix);
+        if (step.setLabel)
+            Label_palyNumber->setText(step.label);
+        if (step.clockDown)
+            Label_time->setText(TMyFun::TimingSub(Label_time->text()));
+        playRow = cursor.row;
+        playCol = cursor.col;
+        if (step.startRecall) {
+            ++m_tick;
+            Button_okClick();
+            return;
+        }
+        if (!step.clip.isEmpty() && m_player)
+            m_player->play(step.clip);
+        ++m_tick;
+    } catch (const std::exception&) {
+        TMyFun::ShowMessage(QStringLiteral("定时器出现错误！"));
+    }
+}
+
+void TForm_CPTnumberListen::toAnswerView()
+{
+    for (int r = 0; r < StringGrid1->rowCount(); ++r) {
+        for (int c = 0; c < kColumns; ++c)
+            setCellText(r, c, QString());
+        StringGrid1->setRowHeight(r, 22);
+    }
+    for (int c = 0; c < kColumns; ++c)
+        StringGrid1->setColumnWidth(c, 24);
+    StringGrid1->setColumnWidth(kLabelColumn, 60);
+    labelRows();
+    m_editable = true;
+    StringGrid1->setShowGrid(true);
+    Panel_playNumber->setVisible(false);
+    if (StringGrid1->rowCount() > 0)
+        StringGrid1->setCurrentCell(0, 0);
+    StringGrid1->setFocus();
+}
+
+void TForm_CPTnumberListen::setAnswerReadOnly()
+{
+    m_editable = false;
+}
+
+QString TForm_CPTnumberListen::answerText() const
+{
+    bool ok = false;
+    int count = selectedCount().toInt(&ok);
+    if (!ok) // no count selected: the whole content
+        count = m_count;
+    return spoken_codec::answerText(readCells(), count);
+}
+
+void TForm_CPTnumberListen::markAnswer(const JsonEnvelope*)
+{
+    spoken_codec::Grid cells = readCells();
+    numbers_codec::markAnswer(cells, m_content.contentItems);
+    for (int r = 0; r < int(cells.size()); ++r)
+        for (int c = 0; c < kColumns; ++c)
+            setCellText(r, c, cells[r][c]);
+}
+
+void TForm_CPTnumberListen::repaintView()
+{
+    StringGrid1->viewport()->update();
+}
+
+ResultOpening* TForm_CPTnumberListen::createResultWindow()
+{
+    return new TForm_CPTListenShow(this);
+}
+
+void TForm_CPTnumberListen::phaseEntered(Phase phase)
+{
+    // The count and the voice stay as they are from the start of the playback to the end of
+    // recall.
+    const bool settled = phase == Phase::Idle || phase == Phase::Finished;
+    ComboBox1->setEnabled(settled);
+    ComboBox_playStyle->setEnabled(settled);
+    if (phase != Phase::Memorising)
+        Panel_playNumber->setVisible(false);
+}
+
+QString TForm_CPTnumberListen::cellText(int row, int col) const
+{
+    const QTableWidgetItem* item = StringGrid1->item(row, col);
+    return item ? item->text() : QString();
+}
+
+void TForm_CPTnumberListen::setCellText(int row, int col, const QString& text)
+{
+    if (QTableWidgetItem* item = StringGrid1->item(row, col))
+        item->setText(text);
+    else
+        StringGrid1->setItem(row, col, new QTableWidgetItem(text));
+}
+
+spoken_codec::Grid TForm_CPTnumberListen::readCells() const
+{
+    spoken_codec::Grid cells(StringGrid1->rowCount(), std::vector<QString>(kColumns));
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        for (int c = 0; c < kColumns; ++c)
+            cells[r][c] = cellText(r, c);
+    return cells;
+}
+
+bool TForm_CPTnumberListen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return false;
+        StringGrid1KeyPress(key->text().at(0));
+        return true;
+    }
+    return ChallengeWindow::eventFilter(watched, event);
+}
+
+bool TForm_CPTnumberListen::StringGrid1KeyPress(QChar key)
+{
+    if (!numbers_codec::acceptsKey(key) || !m_editable || StringGrid1->rowCount() == 0)
+        return false;
+    const int row = std::max(0, StringGrid1->currentRow());
+    const int col = std::max(0, StringGrid1->currentColumn());
+    if (col >= kColumns)
+        return false;
+    if (key == QChar(8)) {
+        setCellText(row, col, cellText(row, col).chopped(std::min<qsizetype>(1, cellText(row, col).size())));
+        return true;
+    }
+    numbers_codec::CellPos at{row, col, false};
+    if (const auto next =
+            numbers_codec::advanceForDigit(row, col, StringGrid1->rowCount(), kColumns, cellText(row, col)))
+        at = *next;
+    if (at.clear)
+        setCellText(at.row, at.col, QString());
+    StringGrid1->setCurrentCell(at.row, at.col);
+    if (!cellText(at.row, at.col).isEmpty())
+        return false;
+    setCellText(at.row, at.col, QString(key));
+    return true;
+}
+
+void TForm_CPTnumberListen::placePlaybackPanel()
+{
+    const int top = RzPanel1->height();
+    Panel_playNumber->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+void TForm_CPTnumberListen::resizeEvent(QResizeEvent* event)
+{
+    ChallengeWindow::resizeEvent(event);
+    placePlaybackPanel();
+}
