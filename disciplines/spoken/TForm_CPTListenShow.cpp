@@ -125,10 +125,10 @@ TForm_CPTListenShow::TForm_CPTListenShow(QWidget* parent) : ResultWindow(parent)
         const char* caption;
         int left, line, width;
     };
-    const Info infos[] = {{"pktime", "记忆时限:", 4, 0, 110},      {"mmtime", "答题时限:", 118, 0, 110},
-                          {"create_at", "创建时间:", 232, 0, 170}, {"success_at", "完成时间:", 406, 0, 170},
-                          {"pt", "挑战平台:", 580, 0, 110},        {"dzid", "对战ID:", 4, 1, 200},
-                          {"accept_pt", "应战平台:", 232, 1, 170}};
+    const Info infos[] = {{"pktime", "记忆时限:", 4, 0, 108},      {"mmtime", "答题时限:", 114, 0, 100},
+                          {"create_at", "创建时间:", 216, 0, 190}, {"success_at", "完成时间:", 408, 0, 190},
+                          {"pt", "挑战平台:", 600, 0, 110},        {"dzid", "对战ID:", 4, 1, 200},
+                          {"accept_pt", "应战平台:", 216, 1, 190}};
     for (const Info& info : infos) {
         QLabel* l =
             result_labels::valueLabel(RzPanel3, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));
@@ -147,7 +147,7 @@ TForm_CPTListenShow::TForm_CPTListenShow(QWidget* parent) : ResultWindow(parent)
     big.setPixelSize(29);
     won->setFont(big);
     colour(won, Qt::magenta);
-    won->setGeometry(694, 4, kWidth - 698, kBottom - 8);
+    won->setGeometry(712, 4, kWidth - 716, kBottom - 8);
     setWonLabel(won);
 
     finishCreate();

@@ -7,6 +7,7 @@
 // QT_QPA_PLATFORM=xcb to see them as a player would).
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -76,6 +77,7 @@ private slots:
     void acceptedChallengeBringsItsCount();
     void failedStartAndRecall();
     void serverRefusesOtherCounts();
+    void voiceClipsAreBuiltIn();
 
 private:
     // Bob initiates a spoken challenge of `count` digits and submits `right` right digits.
@@ -336,6 +338,34 @@ void SpokenMatchTest::serverRefusesOtherCounts()
 
     HttpClient http(HttpClient::Kind::Window, &m_bobStore);
     QVERIFY(http.getText(TMyFun::serverUrl(QStringLiteral("/news"))).contains(QStringLiteral("听记数字记分规则")));
+}
+
+// The 33 clips are in the program under any spelling of their names, each a PCM WAVE file the
+// sound effect player can play, lasting 0.5 to 1.1 s.
+void SpokenMatchTest::voiceClipsAreBuiltIn()
+{
+    const QString characters = QStringLiteral("0123456789sS");
+    for (const QString& prefix : {QStringLiteral("soundE"), QStringLiteral("SOUNDA"), QStringLiteral("soundc")}) {
+        for (const QChar c : characters) {
+            const QString name = prefix + c;
+            const QString path = SoundEffectPlayer::clipPath(name);
+            QVERIFY2(!path.isEmpty(), qPrintable(name));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray wav = file.readAll();
+            QVERIFY2(wav.startsWith("RIFF") && wav.mid(8, 4) == "WAVE", qPrintable(name));
+            const qsizetype fmt = wav.indexOf("fmt ");
+            const qsizetype data = wav.indexOf("data", fmt);
+            QVERIFY(fmt > 0 && data > fmt);
+            auto u16 = [&wav](qsizetype at) { return quint16(uchar(wav[at])) | quint16(uchar(wav[at + 1])) << 8; };
+            auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+            QCOMPARE(u16(fmt + 8), quint16(1));   // PCM
+            QCOMPARE(u16(fmt + 22), quint16(16)); // bits per sample
+            const double seconds = double(u32(data + 4)) / u32(fmt + 16);
+            QVERIFY2(seconds >= 0.5 && seconds <= 1.1, qPrintable(name + QString::number(seconds)));
+        }
+    }
+    QVERIFY(SoundEffectPlayer::clipPath(QStringLiteral("soundEx")).isEmpty());
 }
 
 QTEST_MAIN(SpokenMatchTest)
