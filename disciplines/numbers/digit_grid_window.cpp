@@ -2,14 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "content_error.h"
+#include "digit_cells.h"
 #include "group_lines_overlay.h"
 #include "marked_cell_delegate.h"
 
@@ -103,25 +104,17 @@ bool DigitGridWindow::groupLinesOn() const
 
 QString DigitGridWindow::cellText(int row, int col) const
 {
-    const QTableWidgetItem* item = StringGrid1->item(row, col);
-    return item ? item->text() : QString();
+    return digit_cells::cellText(StringGrid1, row, col);
 }
 
 void DigitGridWindow::setCellText(int row, int col, const QString& text)
 {
-    if (QTableWidgetItem* item = StringGrid1->item(row, col))
-        item->setText(text);
-    else
-        StringGrid1->setItem(row, col, new QTableWidgetItem(text));
+    digit_cells::setCellText(StringGrid1, row, col, text);
 }
 
 numbers_codec::Grid DigitGridWindow::readCells() const
 {
-    numbers_codec::Grid cells(StringGrid1->rowCount(), std::vector<QString>(m_spec.columns));
-    for (int r = 0; r < StringGrid1->rowCount(); ++r)
-        for (int c = 0; c < m_spec.columns; ++c)
-            cells[r][c] = cellText(r, c);
-    return cells;
+    return digit_cells::readCells(StringGrid1, m_spec.columns);
 }
 
 void DigitGridWindow::layoutContent(const QString& content)
@@ -198,9 +191,7 @@ void DigitGridWindow::markAnswer(const JsonEnvelope*)
 {
     numbers_codec::Grid cells = readCells();
     numbers_codec::markAnswer(cells, m_content.contentItems);
-    for (int r = 0; r < int(cells.size()); ++r)
-        for (int c = 0; c < m_spec.columns; ++c)
-            setCellText(r, c, cells[r][c]);
+    digit_cells::writeCells(StringGrid1, cells, m_spec.columns);
 }
 
 void DigitGridWindow::repaintView()
@@ -211,11 +202,10 @@ void DigitGridWindow::repaintView()
 bool DigitGridWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // Navigation keys (arrows, Tab) keep the grid's own handling.
-        if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        const std::optional<QChar> key = digit_cells::typedKey(event);
+        if (!key)
             return false;
-        StringGrid1KeyPress(key->text().at(0));
+        StringGrid1KeyPress(*key);
         return true;
     }
     return ChallengeWindow::eventFilter(watched, event);
@@ -223,37 +213,8 @@ bool DigitGridWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool DigitGridWindow::StringGrid1KeyPress(QChar key)
 {
-    const int columns = m_spec.columns;
-    if (!m_spec.acceptsKey(key) || !m_editable || StringGrid1->rowCount() == 0)
-        return false;
-    int row = std::max(0, StringGrid1->currentRow());
-    int col = std::max(0, StringGrid1->currentColumn());
-    if (col >= columns)
-        return false; // the row labels are not answers
-
-    if (key == QChar(8)) {
-        QString t = cellText(row, col);
-        t.chop(1);
-        setCellText(row, col, t);
-        return true;
-    }
-
-    if (phase() == Phase::Recalling) {
-        const auto next =
-            numbers_codec::advanceForDigit(row, col, StringGrid1->rowCount(), columns, cellText(row, col));
-        if (next) {
-            row = next->row;
-            col = next->col;
-            if (next->clear)
-                setCellText(row, col, QString());
-            StringGrid1->setCurrentCell(row, col);
-        }
-    }
-    // After wrapping to the first cell, its answer is kept rather than overwritten.
-    if (!cellText(row, col).isEmpty())
-        return false;
-    setCellText(row, col, QString(key));
-    return true;
+    return digit_cells::typeKey(StringGrid1, key, m_spec.columns, m_spec.acceptsKey, m_editable,
+                                phase() == Phase::Recalling);
 }
 
 void DigitGridWindow::applyFont()

@@ -13,6 +13,7 @@
 
 #include "numbers_codec.h"
 #include "mark_colours.h"
+#include "match_exchange.h"
 #include "result_labels.h"
 #include "server_access.h"
 
@@ -125,7 +126,8 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
 
     RzPanel1 = makePanel(this, QStringLiteral("RzPanel1"), QStringLiteral("蓝方信息"), m_spec.barHeight);
     infoRow(RzPanel1, QStringLiteral("蓝方:"), QStringLiteral("Label7"), QStringLiteral("acceptuser"), Qt::blue);
-    Panel_answer = makePanel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方答案"), m_spec.answerPanelHeight);
+    Panel_answer =
+        makePanel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方答案"), m_spec.answerPanelHeight);
     StringGrid2 = makeGrid(Panel_answer, QStringLiteral("StringGrid2"), QStringLiteral("蓝方答案表格"));
 
     RzPanel3 = makePanel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), m_spec.bottomHeight);
@@ -201,13 +203,17 @@ QTableWidget* DigitResultWindow::makeGrid(QWidget* panel, const QString& name, c
     return grid;
 }
 
-void DigitResultWindow::fill(QTableWidget* grid, const QString& answer, const QString& content)
+void DigitResultWindow::fill(QTableWidget* grid, const QString& answer, const QString& content, int count)
 {
     const int columns = m_spec.columns;
-    numbers_codec::Grid cells = numbers_codec::resultGrid(answer, columns, m_spec.rows);
+    const QString shown =
+        count >= 0 ? numbers_codec::splitContent(answer).mid(0, count).join(QLatin1Char('|')) : answer;
+    numbers_codec::Grid cells = numbers_codec::resultGrid(shown, columns, m_spec.rows);
     numbers_codec::ResultMarking how;
     if (m_spec.markOnlyAnswered)
         how.answerItems = int(numbers_codec::splitContent(answer).size());
+    if (count >= 0)
+        how.firstN = count;
     numbers_codec::markResult(cells, content, columns, how);
     grid->setColumnWidth(columns, m_spec.labelColumnWidth);
     grid->clearContents();
@@ -228,6 +234,7 @@ void DigitResultWindow::showAnswers(const nlohmann::json& data)
     const QString content = memberText(data, "data");
     const QString send = memberText(data, "senduseranswerdata");
     const QString accept = memberText(data, "acceptuseranswerdata");
-    fill(StringGrid1, send, content);
-    fill(StringGrid2, accept, content);
+    const int count = m_spec.firstNumItems ? int(readInteger(memberText(data, "num"))) : -1;
+    fill(StringGrid1, send, content, count);
+    fill(StringGrid2, accept, content, count);
 }

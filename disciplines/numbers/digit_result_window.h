@@ -25,10 +25,13 @@ struct DigitResultSpec
     // Leave the cells past the end of an answer empty and unmarked (otherwise they show
     // "/" + the content item).
     bool markOnlyAnswered = false;
-    int barHeight = 33;           // the sender's and the acceptor's figures
-    int sendPanelHeight = 136;    // the sender's grid
-    int answerPanelHeight = 135;  // the acceptor's grid
-    int bottomHeight = 49;        // limits, times, platforms, id and outcome
+    // Show and mark only the first "num" items of each answer (the record's digit count); the
+    // cells after them stay empty.
+    bool firstNumItems = false;
+    int barHeight = 33;          // the sender's and the acceptor's figures
+    int sendPanelHeight = 136;   // the sender's grid
+    int answerPanelHeight = 135; // the acceptor's grid
+    int bottomHeight = 49;       // limits, times, platforms, id and outcome
     // Where the four figures of a player (rate, right count, answer time, score) start in
     // their bar; empty: one after the other.
     QList<int> figureX;
@@ -65,7 +68,8 @@ protected:
 
 private:
     QTableWidget* makeGrid(QWidget* panel, const QString& name, const QString& accessible);
-    void fill(QTableWidget* grid, const QString& answer, const QString& content);
+    // `count` >= 0: only the first `count` items are shown and marked.
+    void fill(QTableWidget* grid, const QString& answer, const QString& content, int count = -1);
 
     DigitResultSpec m_spec;
 };

@@ -1,10 +1,10 @@
 #include "TForm_CPTnumberListen.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -13,6 +13,7 @@
 
 #include "TForm_CPTListenShow.h"
 #include "content_error.h"
+#include "digit_cells.h"
 #include "look.h"
 #include "marked_cell_delegate.h"
 #include "voice_player.h"
@@ -270,16 +271,14 @@ QString TForm_CPTnumberListen::answerText() const
     int count = selectedCount().toInt(&ok);
     if (!ok) // no count selected: the whole content
         count = m_count;
-    return spoken_codec::answerText(readCells(), count);
+    return spoken_codec::answerText(digit_cells::readCells(StringGrid1, kColumns), count);
 }
 
 void TForm_CPTnumberListen::markAnswer(const JsonEnvelope*)
 {
-    spoken_codec::Grid cells = readCells();
+    spoken_codec::Grid cells = digit_cells::readCells(StringGrid1, kColumns);
     numbers_codec::markAnswer(cells, m_content.contentItems);
-    for (int r = 0; r < int(cells.size()); ++r)
-        for (int c = 0; c < kColumns; ++c)
-            setCellText(r, c, cells[r][c]);
+    digit_cells::writeCells(StringGrid1, cells, kColumns);
 }
 
 void TForm_CPTnumberListen::repaintView()
@@ -305,62 +304,25 @@ void TForm_CPTnumberListen::phaseEntered(Phase phase)
 
 QString TForm_CPTnumberListen::cellText(int row, int col) const
 {
-    const QTableWidgetItem* item = StringGrid1->item(row, col);
-    return item ? item->text() : QString();
+    return digit_cells::cellText(StringGrid1, row, col);
 }
 
 void TForm_CPTnumberListen::setCellText(int row, int col, const QString& text)
 {
-    if (QTableWidgetItem* item = StringGrid1->item(row, col))
-        item->setText(text);
-    else
-        StringGrid1->setItem(row, col, new QTableWidgetItem(text));
-}
-
-spoken_codec::Grid TForm_CPTnumberListen::readCells() const
-{
-    spoken_codec::Grid cells(StringGrid1->rowCount(), std::vector<QString>(kColumns));
-    for (int r = 0; r < StringGrid1->rowCount(); ++r)
-        for (int c = 0; c < kColumns; ++c)
-            cells[r][c] = cellText(r, c);
-    return cells;
+    digit_cells::setCellText(StringGrid1, row, col, text);
 }
 
 bool TForm_CPTnumberListen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        const std::optional<QChar> key = digit_cells::typedKey(event);
+        if (!key)
             return false;
-        StringGrid1KeyPress(key->text().at(0));
+        digit_cells::typeKey(StringGrid1, *key, kColumns, numbers_codec::acceptsKey, m_editable,
+                             phase() == Phase::Recalling);
         return true;
     }
     return ChallengeWindow::eventFilter(watched, event);
-}
-
-bool TForm_CPTnumberListen::StringGrid1KeyPress(QChar key)
-{
-    if (!numbers_codec::acceptsKey(key) || !m_editable || StringGrid1->rowCount() == 0)
-        return false;
-    const int row = std::max(0, StringGrid1->currentRow());
-    const int col = std::max(0, StringGrid1->currentColumn());
-    if (col >= kColumns)
-        return false;
-    if (key == QChar(8)) {
-        setCellText(row, col, cellText(row, col).chopped(std::min<qsizetype>(1, cellText(row, col).size())));
-        return true;
-    }
-    numbers_codec::CellPos at{row, col, false};
-    if (const auto next =
-            numbers_codec::advanceForDigit(row, col, StringGrid1->rowCount(), kColumns, cellText(row, col)))
-        at = *next;
-    if (at.clear)
-        setCellText(at.row, at.col, QString());
-    StringGrid1->setCurrentCell(at.row, at.col);
-    if (!cellText(at.row, at.col).isEmpty())
-        return false;
-    setCellText(at.row, at.col, QString(key));
-    return true;
 }
 
 void TForm_CPTnumberListen::placePlaybackPanel()

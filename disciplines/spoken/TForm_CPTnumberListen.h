@@ -68,9 +68,7 @@ private:
     QString selectedCount() const;
     QString cellText(int row, int col) const;
     void setCellText(int row, int col, const QString& text);
-    spoken_codec::Grid readCells() const;
     void labelRows();
-    bool StringGrid1KeyPress(QChar key);
     void placePlaybackPanel();
 
     std::unique_ptr<VoicePlayer> m_player;

@@ -71,17 +71,4 @@ PlaybackTick playbackTick(int tick, const Grid& items, PlayCursor& cursor, const
     return step;
 }
 
-Grid resultGrid(const QString& answer, const QString& content, int count)
-{
-    Grid cells = numbers_codec::resultGrid(answer, kColumns, kResultRows);
-    for (int r = 0; r < kResultRows; ++r)
-        for (int c = 0; c < kColumns; ++c)
-            if (r * kColumns + c >= count)
-                cells[r][c].clear();
-    numbers_codec::ResultMarking firstN;
-    firstN.firstN = count;
-    numbers_codec::markResult(cells, content, kColumns, firstN);
-    return cells;
-}
-
 } // namespace spoken_codec

@@ -58,9 +58,4 @@ struct PlayCursor
 // empty cell, which starts recall. Advances `cursor` past a spoken digit.
 PlaybackTick playbackTick(int tick, const Grid& items, PlayCursor& cursor, const QString& prefix);
 
-// A result grid of 10 rows of 30 holding the first `count` items of `answer`, the first
-// `count` cells marked against `content` (answer "/" correct where they differ); the cells
-// after them stay empty.
-Grid resultGrid(const QString& answer, const QString& content, int count);
-
 } // namespace spoken_codec

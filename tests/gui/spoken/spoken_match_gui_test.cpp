@@ -61,8 +61,10 @@ QColor fillAt(QTableWidget* grid, int row, int col)
 void shoot(QWidget* w, const QString& name)
 {
     const QString folder = qEnvironmentVariable("KELVRA_SPOKEN_SHOTS");
-    if (!folder.isEmpty())
-        w->grab().save(folder + QLatin1Char('/') + name);
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents(); // pending layouts first
+    w->grab().save(folder + QLatin1Char('/') + name);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Spoken-numbers rules: the layout in rows of 30 with its extra row, the answer cells sent for
-// each digit count, the playback schedule tick by tick and the result grids' "first n" marking.
+// each digit count and the playback schedule tick by tick.
 
 #include <gtest/gtest.h>
 
@@ -111,26 +111,6 @@ TEST(SpokenPlayback, VoicePrefixes)
     EXPECT_EQ(spoken_codec::voicePrefix(1), QStringLiteral("soundA"));
     EXPECT_EQ(spoken_codec::voicePrefix(2), QStringLiteral("soundC"));
     EXPECT_EQ(spoken_codec::voicePrefix(-1), QStringLiteral("soundC"));
-}
-
-TEST(SpokenResult, FirstNCellsMarkedTheRestEmpty)
-{
-    const QString content = digits(100);
-    QStringList answer = digits(100).split('|');
-    answer[1] = QStringLiteral("5");
-    answer[2] = QStringLiteral(" ");
-    answer << QStringList(20, QStringLiteral(" ")); // the padding of the fourth row
-    const Grid cells = spoken_codec::resultGrid(answer.join('|'), content, 100);
-    ASSERT_EQ(cells.size(), 10u);
-    EXPECT_EQ(cells[0][0], QStringLiteral("0"));
-    EXPECT_EQ(cells[0][1], QStringLiteral("5/1"));
-    EXPECT_EQ(cells[0][2], QStringLiteral(" /2"));
-    EXPECT_EQ(cells[3][9], QStringLiteral("9"));
-    EXPECT_EQ(cells[3][10], QString()) << "past the count: empty and unmarked";
-    EXPECT_EQ(cells[9][29], QString());
-    // A short answer: the missing cells show "/" and the correct digit.
-    const Grid shortAnswer = spoken_codec::resultGrid(QStringLiteral("0"), content, 100);
-    EXPECT_EQ(shortAnswer[3][9], QStringLiteral("/9"));
 }
 
 } // namespace
