@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
+
+#include "marked_cell_delegate.h"
 
 namespace digit_cells {
 
@@ -19,6 +22,28 @@ void setCellText(QTableWidget* grid, int row, int col, const QString& text)
         item->setText(text);
     else
         grid->setItem(row, col, new QTableWidgetItem(text));
+}
+
+void prepareGrid(QTableWidget* grid, int columns, std::function<bool()> finished,
+                 const numbers_codec::Grid* contentItems)
+{
+    grid->horizontalHeader()->setVisible(false);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setItemDelegate(new MarkedCellDelegate(
+        [columns, finished = std::move(finished), contentItems](const QModelIndex& index) -> std::optional<MarkColour> {
+            if (!finished() || index.column() >= columns)
+                return std::nullopt;
+            return numbers_codec::isRight(index.data().toString(), *contentItems, index.row(), index.column())
+                       ? MarkColour::Right
+                       : MarkColour::Wrong;
+        },
+        grid));
 }
 
 numbers_codec::Grid readCells(const QTableWidget* grid, int columns)

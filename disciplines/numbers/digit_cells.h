@@ -18,6 +18,13 @@ namespace digit_cells {
 QString cellText(const QTableWidget* grid, int row, int col);
 void setCellText(QTableWidget* grid, int row, int col, const QString& text);
 
+// An answer grid as every digit window has it: no headers, no scroll bars, no in-place
+// editor (keys go through typeKey), one cell selected at a time; the grid's marking after
+// submission: right where a digit cell equals its item of `contentItems`, wrong otherwise,
+// plain before `finished` says so and in the row-label column.
+void prepareGrid(QTableWidget* grid, int columns, std::function<bool()> finished,
+                 const numbers_codec::Grid* contentItems);
+
 // The first `columns` cells of every row.
 numbers_codec::Grid readCells(const QTableWidget* grid, int columns);
 // A codec grid back into the first `columns` cells of its rows.

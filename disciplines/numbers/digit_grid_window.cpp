@@ -12,7 +12,6 @@
 #include "content_error.h"
 #include "digit_cells.h"
 #include "group_lines_overlay.h"
-#include "marked_cell_delegate.h"
 
 namespace {
 
@@ -63,26 +62,11 @@ DigitGridWindow::DigitGridWindow(const ChallengeTraits& traits, const DigitGridS
     StringGrid1 = new QTableWidget(1, columns + 1, contentArea());
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setAccessibleName(m_spec.gridName);
-    StringGrid1->horizontalHeader()->setVisible(false);
-    StringGrid1->verticalHeader()->setVisible(false);
-    StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
-    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    digit_cells::prepareGrid(
+        StringGrid1, columns, [this] { return phase() == Phase::Finished; }, &m_content.contentItems);
     StringGrid1->setTabKeyNavigation(true);
     StringGrid1->setShowGrid(false);
     StringGrid1->setFixedSize(m_spec.gridSize);
-    StringGrid1->setItemDelegate(new MarkedCellDelegate(
-        [this, columns](const QModelIndex& index) -> std::optional<MarkColour> {
-            if (phase() != Phase::Finished || index.column() >= columns)
-                return std::nullopt;
-            return numbers_codec::isRight(index.data().toString(), m_content.contentItems, index.row(), index.column())
-                       ? MarkColour::Right
-                       : MarkColour::Wrong;
-        },
-        StringGrid1));
     StringGrid1->installEventFilter(this);
     m_lines = new GroupLinesOverlay(StringGrid1->viewport());
     auto* layout = new QVBoxLayout(contentArea());

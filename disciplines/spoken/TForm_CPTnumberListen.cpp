@@ -15,7 +15,6 @@
 #include "content_error.h"
 #include "digit_cells.h"
 #include "look.h"
-#include "marked_cell_delegate.h"
 #include "voice_player.h"
 
 namespace {
@@ -64,29 +63,13 @@ TForm_CPTnumberListen::TForm_CPTnumberListen(QWidget* parent) : ChallengeWindow(
     StringGrid1 = new QTableWidget(1, kColumns + 1, contentArea());
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setAccessibleName(QStringLiteral("听记数字答题表格"));
-    StringGrid1->horizontalHeader()->setVisible(false);
-    StringGrid1->verticalHeader()->setVisible(false);
-    StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
-    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    digit_cells::prepareGrid(
+        StringGrid1, kColumns, [this] { return phase() == Phase::Finished; }, &m_content.contentItems);
     StringGrid1->setShowGrid(false);
     StringGrid1->setFixedWidth(830);
     QFont gridFont = StringGrid1->font();
     gridFont.setPixelSize(16);
     StringGrid1->setFont(gridFont);
-    // Marked after submission: right where the cell equals the content, wrong otherwise.
-    StringGrid1->setItemDelegate(new MarkedCellDelegate(
-        [this](const QModelIndex& index) -> std::optional<MarkColour> {
-            if (phase() != Phase::Finished || index.column() >= kColumns)
-                return std::nullopt;
-            return numbers_codec::isRight(index.data().toString(), m_content.contentItems, index.row(), index.column())
-                       ? MarkColour::Right
-                       : MarkColour::Wrong;
-        },
-        StringGrid1));
     StringGrid1->installEventFilter(this);
     auto* layout = new QVBoxLayout(contentArea());
     layout->setContentsMargins(0, 0, 0, 0);
