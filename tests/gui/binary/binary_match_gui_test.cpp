@@ -242,7 +242,7 @@ void BinaryMatchTest::acceptedChallengeShowsBothMarkedGrids()
     // Both players' figures start at the same places in their bars.
     const char* figures[] = {"rate", "rightnum", "answertime", "pkcore"};
     const int figureX[] = {220, 400, 550, 713};
-    for (const QString side : {QStringLiteral("senduser"), QStringLiteral("acceptuser")})
+    for (const QString& side : {QStringLiteral("senduser"), QStringLiteral("acceptuser")})
         for (int i = 0; i < 4; ++i)
             QCOMPARE(result->findChild<QLabel*>(side + QLatin1String(figures[i]))->x(), figureX[i]);
 
