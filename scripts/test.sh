@@ -1,11 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything the tests need and runs every test.
+# Installs what is missing, builds everything the tests need and runs every test twice: once in
+# a normal build (./build) and once in a build with AddressSanitizer and UndefinedBehaviorSanitizer
+# (./build-asan, option KELVRA_SANITIZE). Extra arguments go to both ctest runs.
+# KELVRA_BUILD_DIR and KELVRA_ASAN_BUILD_DIR choose other build folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
+build_dir=${KELVRA_BUILD_DIR:-build}
+asan_dir=${KELVRA_ASAN_BUILD_DIR:-build-asan}
+
 scripts/install-deps.sh
-scripts/build.sh build
-# Widgets run offscreen; a private D-Bus session with an unlocked keyring serves the secret store.
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-chmod 700 "$XDG_RUNTIME_DIR"
-exec dbus-run-session -- scripts/with-keyring.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+
+# Sanitizer run-time options; they also apply while the build lists the GoogleTest cases.
+# Any report ends the program with an error. LeakSanitizer stays on; memory that a library keeps
+# until exit on purpose would be listed in tests/sanitizer/lsan.supp.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1
+export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# Tests never see the real home: home, XDG folders, the runtime folder and TMPDIR are fresh
+# folders, removed at the end even when a test crashed and left files behind. (Each test
+# program also makes its own home, see tests/support/test_home.cpp.) Builds keep the real
+# home, where ccache keeps its cache.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+run_suite() { # build folder, ctest arguments
+    local dir=$1 run
+    shift
+    run=$(mktemp -d "$scratch/run.XXXXXX")
+    for d in home config data cache state runtime tmp; do mkdir -m 700 "$run/$d"; done
+    echo "== tests in $dir"
+    (
+        export HOME=$run/home XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_CACHE_HOME=$run/cache
+        export XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$run/runtime TMPDIR=$run/tmp
+        export QT_QPA_PLATFORM=offscreen # widgets run offscreen
+        # A private D-Bus session with an unlocked keyring serves the secret store.
+        dbus-run-session -- scripts/with-keyring.sh ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "$@"
+    )
+}
+
+status=0
+scripts/build.sh "$build_dir"
+run_suite "$build_dir" "$@" || status=1
+scripts/build.sh "$asan_dir" -DKELVRA_SANITIZE=ON -DKELVRA_BUILD_BENCH=OFF
+run_suite "$asan_dir" "$@" || status=1
+exit $status

@@ -1,5 +1,9 @@
 #include "server_process.h"
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
@@ -31,6 +35,9 @@ bool ServerProcess::start(const QStringList& extraArgs)
                      QStringLiteral("--practice-opponent"), QStringLiteral("off")};
     args += extraArgs;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes or aborts (a sanitizer report) must not leave its server running:
+    // it would hold the test's output open, and ctest would wait for it until the time-out.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(executable(), args);
     if (!m_process.waitForStarted(5000))
         return false;
