@@ -39,9 +39,17 @@ run_suite() { # build folder, ctest arguments
     )
 }
 
+step() { # what, command...: runs the command and reports how long it took
+    local what=$1 start=$SECONDS rc=0
+    shift
+    "$@" || rc=$?
+    echo "== $what: $((SECONDS - start)) s"
+    return $rc
+}
+
 status=0
-scripts/build.sh "$build_dir"
-run_suite "$build_dir" "$@" || status=1
-scripts/build.sh "$asan_dir" -DKELVRA_SANITIZE=ON -DKELVRA_BUILD_BENCH=OFF
-run_suite "$asan_dir" "$@" || status=1
+step "build ($build_dir)" scripts/build.sh "$build_dir"
+step "tests ($build_dir)" run_suite "$build_dir" "$@" || status=1
+step "build ($asan_dir)" scripts/build.sh "$asan_dir" -DKELVRA_SANITIZE=ON -DKELVRA_BUILD_BENCH=OFF
+step "tests ($asan_dir)" run_suite "$asan_dir" "$@" || status=1
 exit $status
