@@ -56,7 +56,7 @@ bool WidgetDialogs::ask(const QString& text)
 
 void WidgetDialogs::standardBox(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kelvra在线对战平台"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("StandardBox"));
     box.setAccessibleName(text);
