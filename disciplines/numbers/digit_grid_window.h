@@ -84,7 +84,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // StringGrid1KeyPress: the spec's keys and Backspace only; a run of digits fills
+    // StringGrid1KeyPress: the window's digit keys and Backspace only; a run of digits fills
     // consecutive cells.
     bool StringGrid1KeyPress(QChar key);
     numbers_codec::Grid readCells() const;
