@@ -1,128 +1,80 @@
 #include "card_archive.h"
 
-#include <array>
 #include <cmath>
 #include <stdexcept>
 
-#include <turbojpeg.h>
 #include <zip.h>
+
+#include "../drawing/canvas.h"
 
 namespace kelvra::server::cards {
 namespace {
 
-constexpr int kWidth = 120;
-constexpr int kHeight = 168;
+// The pictures' size: the client shows them stretched to 105x135 (positions) and 105x125
+// (palette), and marks them in picture pixels.
+constexpr int kWidth = 105;
+constexpr int kHeight = 150;
 
-struct Rgb
+using drawing::Canvas;
+using drawing::Colour;
+using drawing::Font;
+
+const Colour kRed{200, 20, 30};
+const Colour kBlack{20, 20, 20};
+const Colour kWhite{255, 255, 255};
+const Colour kEdge{90, 90, 90};
+
+// The suit's symbol as a path in a box of half-size 1 around the origin (y pointing down).
+void suitPath(Canvas& c, int suit)
 {
-    unsigned char r, g, b;
-};
-
-class Canvas
-{
-public:
-    Canvas() : m_pixels(kWidth * kHeight * 3, 255) {}
-
-    void set(int x, int y, Rgb c)
-    {
-        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
-            return;
-        unsigned char* p = &m_pixels[(y * kWidth + x) * 3];
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-    }
-    void fill(int x0, int y0, int w, int h, Rgb c)
-    {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                set(x, y, c);
-    }
-    const std::vector<unsigned char>& pixels() const { return m_pixels; }
-
-private:
-    std::vector<unsigned char> m_pixels;
-};
-
-// 5x7 glyphs for the rank marks, row by row.
-const char* glyph(char c)
-{
-    switch (c) {
-    case 'A':
-        return " ### #   ##   #######   ##   ##   #";
-    case '2':
-        return " ### #   #    #   #   #   #   #####";
-    case '3':
-        return "#####   #   #     #     ##   # ### ";
-    case '4':
-        return "   #   ##  # # #  # #####   #    # ";
-    case '5':
-        return "######    ####     #    ##   # ### ";
-    case '6':
-        return "  ##  #   #    #### #   ##   # ### ";
-    case '7':
-        return "#####    #   #   #   #    #    #   ";
-    case '8':
-        return " ### #   ##   # ### #   ##   # ### ";
-    case '9':
-        return " ### #   ##   # ####    #   #  ##  ";
-    case '1':
-        return "  #   ##    #    #    #    #   ### ";
-    case '0':
-        return " ### #   ##  ### # ###  ##   # ### ";
-    case 'J':
-        return "  ###   #    #    #    # #  #  ##  ";
-    case 'Q':
-        return " ### #   ##   ##   ## # ##  #  ## #";
-    case 'K':
-        return "#   ##  # # #  ##   # #  #  # #   #";
-    default:
-        return "";
-    }
-}
-
-void drawText(Canvas& canvas, const std::string& text, int x, int y, int scale, Rgb colour)
-{
-    for (char c : text) {
-        const std::string g = glyph(c);
-        for (int i = 0; i < 35 && i < static_cast<int>(g.size()); ++i)
-            if (g[i] == '#')
-                canvas.fill(x + (i % 5) * scale, y + (i / 5) * scale, scale, scale, colour);
-        x += 6 * scale;
-    }
-}
-
-// Whether (u, v), v pointing up, lies inside the suit's symbol of half-size 1.
-bool insideSuit(int suit, double u, double v)
-{
-    auto heart = [](double x, double y) {
-        x *= 1.15;
-        y = y * 1.15 + 0.15;
-        const double a = x * x + y * y - 1;
-        return a * a * a - x * x * y * y * y <= 0;
-    };
-    auto stem = [](double x, double y) { return y < -0.3 && y > -1.0 && std::abs(x) < 0.12 + (-0.3 - y) * 0.45; };
-    auto disc = [](double x, double y, double cx, double cy, double r) {
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+    auto stem = [&c] {
+        c.moveTo(0, 0.2);
+        c.lineTo(-0.38, 0.98);
+        c.lineTo(0.38, 0.98);
+        c.closePath();
     };
     switch (suit) {
-    case 1:
-        return heart(u, -v * 1.2 - 0.15) || stem(u, v);
-    case 2:
-        return heart(u, v);
-    case 3:
-        return disc(u, v, 0, 0.42, 0.34) || disc(u, v, -0.4, -0.08, 0.34) || disc(u, v, 0.4, -0.08, 0.34) || stem(u, v);
-    default:
-        return std::abs(u) * 1.35 + std::abs(v) <= 1.0;
+    case 1: // spades: a heart upside down on a stem
+        c.moveTo(0, -0.98);
+        c.curveTo(-0.25, -0.62, -1.0, -0.3, -1.0, 0.16);
+        c.curveTo(-1.0, 0.62, -0.38, 0.74, 0, 0.34);
+        c.curveTo(0.38, 0.74, 1.0, 0.62, 1.0, 0.16);
+        c.curveTo(1.0, -0.3, 0.25, -0.62, 0, -0.98);
+        c.closePath();
+        stem();
+        break;
+    case 2: // hearts
+        c.moveTo(0, 0.92);
+        c.curveTo(-0.25, 0.6, -1.0, 0.22, -1.0, -0.32);
+        c.curveTo(-1.0, -0.86, -0.36, -1.0, 0, -0.52);
+        c.curveTo(0.36, -1.0, 1.0, -0.86, 1.0, -0.32);
+        c.curveTo(1.0, 0.22, 0.25, 0.6, 0, 0.92);
+        c.closePath();
+        break;
+    case 3: // clubs: three leaves on a stem
+        c.circle(0, -0.46, 0.4);
+        c.circle(-0.47, 0.12, 0.4);
+        c.circle(0.47, 0.12, 0.4);
+        stem();
+        break;
+    default: // diamonds
+        c.moveTo(0, -1);
+        c.lineTo(0.76, 0);
+        c.lineTo(0, 1);
+        c.lineTo(-0.76, 0);
+        c.closePath();
+        break;
     }
 }
 
-void drawSuit(Canvas& canvas, int suit, int cx, int cy, int radius, Rgb colour)
+void drawSuit(Canvas& c, int suit, double cx, double cy, double halfSize, Colour colour)
 {
-    for (int y = cy - radius; y <= cy + radius; ++y)
-        for (int x = cx - radius; x <= cx + radius; ++x)
-            if (insideSuit(suit, double(x - cx) / radius, double(cy - y) / radius))
-                canvas.set(x, y, colour);
+    c.save();
+    c.translate(cx, cy);
+    c.scale(halfSize, halfSize);
+    suitPath(c, suit);
+    c.restore();
+    c.fill(colour);
 }
 
 std::string rankText(int rank)
@@ -141,23 +93,70 @@ std::string rankText(int rank)
     }
 }
 
-std::string toJpeg(const Canvas& canvas)
+// The index of a corner: the rank above a small suit, both within the 25 pixels of the card's
+// left edge that the fanned rows leave visible.
+void drawIndex(Canvas& c, int suit, int rank, Colour colour)
 {
-    tjhandle handle = tjInitCompress();
-    if (!handle)
-        throw std::runtime_error("turbojpeg init failed");
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    const int rc =
-        tjCompress2(handle, canvas.pixels().data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size, TJSAMP_444, 90, 0);
-    std::string out;
-    if (rc == 0)
-        out.assign(reinterpret_cast<const char*>(jpeg), size);
-    tjFree(jpeg);
-    tjDestroy(handle);
-    if (rc != 0)
-        throw std::runtime_error("JPEG compression failed");
-    return out;
+    const std::string text = rankText(rank);
+    const Font font{"DejaVu Sans", text.size() > 1 ? 15.0 : 20.0, true};
+    c.centredText(text, font, 12.5, 14, colour);
+    drawSuit(c, suit, 12.5, 34, 8, colour);
+}
+
+void drawBack(Canvas& c)
+{
+    c.roundedRect(0.5, 0.5, kWidth - 1, kHeight - 1, 7);
+    c.fill(kWhite);
+    c.roundedRect(5, 5, kWidth - 10, kHeight - 10, 5);
+    c.fillLinear(0, 0, {40, 70, 150}, kWidth, kHeight, {70, 110, 190});
+    // A lattice of thin light lines over the blue.
+    c.save();
+    c.roundedRect(5, 5, kWidth - 10, kHeight - 10, 5);
+    c.clip();
+    for (int d = -kHeight; d < kWidth + kHeight; d += 10) {
+        c.moveTo(d, 0);
+        c.lineTo(d + kHeight, kHeight);
+        c.moveTo(d + kHeight, 0);
+        c.lineTo(d, kHeight);
+    }
+    c.stroke({150, 180, 235}, 1);
+    c.restore();
+    c.roundedRect(0.5, 0.5, kWidth - 1, kHeight - 1, 7);
+    c.stroke(kEdge, 1);
+}
+
+void drawFace(Canvas& c, int code)
+{
+    const int suit = code / 100;
+    const int rank = code % 100;
+    const Colour colour = suit == 2 || suit == 4 ? kRed : kBlack;
+    c.roundedRect(0.5, 0.5, kWidth - 1, kHeight - 1, 7);
+    c.stroke(kEdge, 1);
+
+    drawIndex(c, suit, rank, colour);
+    // The same index upside down in the opposite corner.
+    c.save();
+    c.translate(kWidth, kHeight);
+    c.rotate(M_PI);
+    drawIndex(c, suit, rank, colour);
+    c.restore();
+
+    const double cx = kWidth / 2.0 + 6;
+    const double cy = kHeight / 2.0;
+    if (rank >= 11) {
+        // Court cards: a framed panel with the big letter over its suit.
+        // Between the two indexes, clear of both.
+        c.roundedRect(27, 20, 52, 108, 4);
+        c.fill({250, 240, 205});
+        c.roundedRect(27, 20, 52, 108, 4);
+        c.stroke(colour, 1.5);
+        c.centredText(rankText(rank), {"DejaVu Serif", 40, true}, 53, cy - 16, colour);
+        drawSuit(c, suit, 53, cy + 26, 13, colour);
+        return;
+    }
+    drawSuit(c, suit, cx, cy, rank == 1 ? 30 : 24, colour);
+    if (rank > 1)
+        c.centredText(rankText(rank), {"DejaVu Sans", 15, true}, cx, cy + 44, colour);
 }
 
 std::string buildArchive()
@@ -218,28 +217,12 @@ std::vector<int> deckCodes()
 
 std::string cardPicture(int code)
 {
-    Canvas canvas;
-    const Rgb border{60, 60, 60};
-    canvas.fill(0, 0, kWidth, 2, border);
-    canvas.fill(0, kHeight - 2, kWidth, 2, border);
-    canvas.fill(0, 0, 2, kHeight, border);
-    canvas.fill(kWidth - 2, 0, 2, kHeight, border);
-    if (code == 0) {
-        // The back: a blue lattice.
-        for (int y = 4; y < kHeight - 4; ++y)
-            for (int x = 4; x < kWidth - 4; ++x)
-                canvas.set(x, y, ((x + y) / 6 + (x - y + 600) / 6) % 2 ? Rgb{40, 70, 150} : Rgb{90, 130, 210});
-        return toJpeg(canvas);
-    }
-    const int suit = code / 100;
-    const int rank = code % 100;
-    const Rgb colour = suit == 2 || suit == 4 ? Rgb{200, 20, 30} : Rgb{20, 20, 20};
-    drawText(canvas, rankText(rank), 8, 8, 3, colour);
-    drawSuit(canvas, suit, 18, 45, 10, colour);
-    drawSuit(canvas, suit, kWidth / 2, kHeight / 2 + 12, 34, colour);
-    drawText(canvas, rankText(rank), kWidth - 8 - static_cast<int>(rankText(rank).size()) * 18 + 3, kHeight - 30, 3,
-             colour);
-    return toJpeg(canvas);
+    Canvas canvas(kWidth, kHeight, kWhite);
+    if (code == 0)
+        drawBack(canvas);
+    else
+        drawFace(canvas, code);
+    return canvas.jpeg(92);
 }
 
 const std::string& cardArchive()
