@@ -23,4 +23,11 @@ std::string rateText(int right, int total)
     return text;
 }
 
+std::string memoriseTimeText(int ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d秒", ms / 1000, (ms % 1000) / 10);
+    return text;
+}
+
 } // namespace kelvra::server

@@ -63,6 +63,17 @@ public:
     // An answer the practice opponent gives, each item right with the given probability.
     virtual std::string practiceAnswer(const std::string& content, double accuracy, std::mt19937_64& rng) const = 0;
 
+    // Whether op 2 is posted with the memorising time ("ck", enciphered with the content key):
+    // the time is then kept with the answer, shown as "jytime", and breaks ties of full sets.
+    virtual bool timesMemorising() const { return false; }
+    // Between two answers of equal score: > 0 when the sender's ranks first, < 0 the
+    // acceptor's, 0 to let the common rules decide (right items, then the quicker answer).
+    virtual int compareEqualScores(const ChallengeRecord& /*challenge*/, const AnswerRecord& /*sender*/,
+                                   const AnswerRecord& /*acceptor*/) const
+    {
+        return 0;
+    }
+
     // Discipline-specific members beside the common ones.
     virtual void addRecallMembers(nlohmann::json& /*reply*/, const ChallengeRecord& /*challenge*/) const {}
     virtual void addRecordMembers(nlohmann::json& /*data*/, const ChallengeRecord& /*challenge*/) const {}
@@ -75,5 +86,8 @@ public:
 
 // "85.50%": right / total as a percentage with two decimals.
 std::string rateText(int right, int total);
+
+// A memorising time as the players read it: seconds with two decimals, "83.25秒".
+std::string memoriseTimeText(int ms);
 
 } // namespace kelvra::server

@@ -1,6 +1,7 @@
 #include "discipline_registry.h"
 
 #include "binary_discipline.h"
+#include "cards_discipline.h"
 #include "numbers_discipline.h"
 #include "spoken_discipline.h"
 
@@ -12,6 +13,7 @@ DisciplineRegistry DisciplineRegistry::standard()
     registry.add(std::make_unique<NumbersDiscipline>());
     registry.add(std::make_unique<BinaryDiscipline>());
     registry.add(std::make_unique<SpokenDiscipline>());
+    registry.add(std::make_unique<CardsDiscipline>());
     return registry;
 }
 

@@ -7,6 +7,7 @@
 #include "../disciplines/discipline_registry.h"
 #include "../match/match_service.h"
 #include "../store/database.h"
+#include "data_cipher.h"
 
 #include <algorithm>
 
@@ -81,7 +82,8 @@ json contentReply(RouteContext& ctx, const Discipline& discipline, const Challen
                   {{"data", discipline.wireContent(c.content, ctx.keys)}, {"pktime", std::to_string(c.pktime)}});
 }
 
-void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& discipline, const SessionRecord& session)
+void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& discipline, const SessionRecord& session,
+                 int memoriseMs = 0)
 {
     const auto current = ctx.db.currentChallenge(session.token, discipline.path());
     const auto c = current ? ctx.db.findChallenge(current->challengeId) : std::nullopt;
@@ -93,7 +95,7 @@ void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& di
         sendJson(res, refusal(Route::Recall, "本次挑战已经提交过答案"));
         return;
     }
-    ctx.db.setRecallStart(session.token, discipline.path(), clock::nowMs());
+    ctx.db.setRecallStart(session.token, discipline.path(), clock::nowMs(), memoriseMs);
     json reply = answer(Route::Recall, {{"mmtime", std::to_string(c->mmtime)}});
     discipline.addRecallMembers(reply, *c);
     sendJson(res, reply);
@@ -121,8 +123,8 @@ void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Respo
     const std::int64_t now = clock::nowMs();
     const std::int64_t from = current->recallStartedAt ? current->recallStartedAt : current->startedAt;
     const int answertime = static_cast<int>(std::clamp<std::int64_t>(now - from, 0, 24LL * 3600 * 1000));
-    const auto submitted =
-        ctx.matches.submit(discipline, current->challengeId, session.userId, current->role, answerText, answertime);
+    const auto submitted = ctx.matches.submit(discipline, current->challengeId, session.userId, current->role,
+                                              answerText, answertime, current->memoriseMs);
     if (!submitted.ok) {
         sendJson(res, refusal(Route::Submit, submitted.message));
         return;
@@ -140,6 +142,25 @@ void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Respo
             discipline.addSenderSubmitMembers(reply, submitted.challenge, *stored);
     }
     sendJson(res, reply);
+}
+
+// The start of recall that carries the memorising time: "ck", the milliseconds enciphered with
+// the content key; anything but a positive whole number of at most a day is refused.
+void startTimedRecall(RouteContext& ctx, const httplib::Request& req, httplib::Response& res,
+                      const Discipline& discipline, const SessionRecord& session)
+{
+    std::optional<std::int64_t> ms;
+    try {
+        const std::string text = cipher::decipher(req.get_param_value("ck"), ctx.keys.content);
+        ms = parsePositive(text);
+    } catch (const std::exception&) {
+        ms.reset();
+    }
+    if (!ms || *ms > 24LL * 3600 * 1000) {
+        sendJson(res, refusal(Route::Recall, "记忆用时无效"));
+        return;
+    }
+    startRecall(ctx, res, discipline, session, static_cast<int>(*ms));
 }
 
 } // namespace
@@ -221,6 +242,11 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                                    sendJson(res, refusal(Route::Recall, refused));
                                    return;
                                }
+                               if (discipline.timesMemorising()) {
+                                   // Its recall starts with a POST that carries the time.
+                                   sendJson(res, refusal(Route::Recall, "记忆用时无效"));
+                                   return;
+                               }
                                startRecall(ctx, res, discipline, session);
                            }));
 
@@ -231,6 +257,8 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                                                   const std::string op = req.get_param_value("op");
                                                   if (op == "3")
                                                       submitAnswer(ctx, req, res, discipline, session);
+                                                  else if (op == "2" && discipline.timesMemorising())
+                                                      startTimedRecall(ctx, req, res, discipline, session);
                                                   else if (op == "2")
                                                       startRecall(ctx, res, discipline, session);
                                                   else

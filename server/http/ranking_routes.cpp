@@ -36,15 +36,25 @@ std::string rankingBody(RouteContext& ctx, const RankedDiscipline& d)
     const auto rows = ctx.db.ranking(d.path, 50);
     if (rows.empty())
         return body + "<p>暂无成绩</p>";
-    body += "<table border=\"1\"><tr><th>名次</th><th>用户</th><th>最高得分</th><th>对战次数</th><th>胜场</th></tr>\n";
+    // Disciplines that time the memorising rank equal best scores by the quickest full set.
+    const Discipline* discipline = ctx.disciplines.byPath(d.path);
+    const bool timed = discipline && discipline->timesMemorising();
+    body += "<table border=\"1\"><tr><th>名次</th><th>用户</th><th>最高得分</th>";
+    if (timed)
+        body += "<th>整副最快记忆用时</th>";
+    body += "<th>对战次数</th><th>胜场</th></tr>\n";
     int place = 0;
     for (const RankingRow& r : rows) {
         const std::string user = htmlEscape(r.name);
         body += "<tr><td>" + std::to_string(++place) + "</td><td><a href=\"/data/showuser.html?username=" +
                 htmlEscape(httplib::detail::encode_query_param(r.name)) + "\">" + user + "</a></td><td>" +
-                std::to_string(r.bestScore) + "</td><td>" + std::to_string(r.duels) + "</td><td>" +
-                std::to_string(r.wins) + "</td></tr>\n";
+                std::to_string(r.bestScore) + "</td><td>";
+        if (timed)
+            body += (r.bestFullMemoriseMs > 0 ? memoriseTimeText(r.bestFullMemoriseMs) : "-") + "</td><td>";
+        body += std::to_string(r.duels) + "</td><td>" + std::to_string(r.wins) + "</td></tr>\n";
     }
+    if (timed)
+        return body + "</table>\n<p>得分相同时，整副全对者按记忆用时排名，用时短者在前。</p>";
     return body + "</table>";
 }
 

@@ -45,8 +45,13 @@ json resultRecord(RouteContext& ctx, const ChallengeRecord& c)
                  {"data", c.content},
                  {"senduseranswerdata", sender.answer},
                  {"acceptuseranswerdata", acceptor.answer}};
-    if (const Discipline* d = ctx.disciplines.byPath(c.discipline))
+    if (const Discipline* d = ctx.disciplines.byPath(c.discipline)) {
+        if (d->timesMemorising()) {
+            data["senduserjytime"] = memoriseTimeText(sender.memoriseMs);
+            data["acceptuserjytime"] = memoriseTimeText(acceptor.memoriseMs);
+        }
         d->addRecordMembers(data, c);
+    }
     return data;
 }
 

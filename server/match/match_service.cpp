@@ -64,7 +64,7 @@ MatchService::Outcome MatchService::accept(const Discipline& discipline, std::in
 
 MatchService::Submitted MatchService::submit(const Discipline& discipline, std::int64_t challengeId,
                                              std::int64_t userId, const std::string& role, const std::string& answer,
-                                             int answertime)
+                                             int answertime, int memoriseMs)
 {
     std::lock_guard lock(m_mutex);
     Submitted out;
@@ -99,12 +99,13 @@ MatchService::Submitted MatchService::submit(const Discipline& discipline, std::
     a.answertime = std::clamp(answertime, 0, c.mmtime);
     a.submittedAt = clock::nowMs();
     out.answertime = a.answertime;
+    a.memoriseMs = discipline.timesMemorising() ? std::max(0, memoriseMs) : 0;
 
     std::string won;
     std::string nextStatus = challenge_status::open;
     if (!asSender) {
         const auto senderAnswer = m_db.findAnswer(c.id, roles::sender);
-        won = senderAnswer ? decideWinner(*senderAnswer, a) : "蓝方胜";
+        won = senderAnswer ? decideWinner(discipline, c, *senderAnswer, a) : "蓝方胜";
         nextStatus = challenge_status::completed;
         out.completed = true;
     }
@@ -115,6 +116,16 @@ MatchService::Submitted MatchService::submit(const Discipline& discipline, std::
     out.ok = true;
     out.challenge = *m_db.findChallenge(c.id);
     return out;
+}
+
+std::string MatchService::decideWinner(const Discipline& discipline, const ChallengeRecord& challenge,
+                                       const AnswerRecord& sender, const AnswerRecord& acceptor)
+{
+    if (sender.score == acceptor.score) {
+        if (const int verdict = discipline.compareEqualScores(challenge, sender, acceptor))
+            return verdict > 0 ? "红方胜" : "蓝方胜";
+    }
+    return decideWinner(sender, acceptor);
 }
 
 std::string MatchService::decideWinner(const AnswerRecord& sender, const AnswerRecord& acceptor)

@@ -42,12 +42,17 @@ public:
         int answertime = 0;
         bool completed = false;
     };
-    // Scores and stores one role's answer; the acceptor's completes the challenge.
+    // Scores and stores one role's answer; the acceptor's completes the challenge. memoriseMs
+    // is kept for disciplines that time the memorising.
     Submitted submit(const Discipline& discipline, std::int64_t challengeId, std::int64_t userId,
-                     const std::string& role, const std::string& answer, int answertime);
+                     const std::string& role, const std::string& answer, int answertime, int memoriseMs = 0);
 
     // "红方胜", "蓝方胜" or "平局": score, then correct items, then the quicker answer.
     static std::string decideWinner(const AnswerRecord& sender, const AnswerRecord& acceptor);
+    // The same, with the discipline's word between equal scores first (speed cards: the
+    // quicker memorising of two full decks).
+    static std::string decideWinner(const Discipline& discipline, const ChallengeRecord& challenge,
+                                    const AnswerRecord& sender, const AnswerRecord& acceptor);
 
     // How long an acceptance may sit unanswered beyond both limits before others may take it.
     static constexpr std::int64_t kStaleGraceMs = 60000;

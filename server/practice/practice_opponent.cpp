@@ -91,7 +91,7 @@ void PracticeOpponent::tick()
             continue;
         const ChallengeRecord c = m_matches.initiate(*discipline, me, pt, ContentOptions{});
         const std::string answer = discipline->practiceAnswer(c.content, m_settings.opponentAccuracy, m_rng);
-        m_matches.submit(*discipline, c.id, me, roles::sender, answer, answerTime(c.mmtime));
+        m_matches.submit(*discipline, c.id, me, roles::sender, answer, answerTime(c.mmtime), answerTime(c.pktime));
     }
 
     const std::int64_t cutoff = clock::nowMs() - m_settings.opponentDelayMs;
@@ -104,7 +104,8 @@ void PracticeOpponent::tick()
             continue; // a person took it first
         const std::string answer =
             discipline->practiceAnswer(accepted.challenge.content, m_settings.opponentAccuracy, m_rng);
-        m_matches.submit(*discipline, open.id, me, roles::acceptor, answer, answerTime(open.mmtime));
+        m_matches.submit(*discipline, open.id, me, roles::acceptor, answer, answerTime(open.mmtime),
+                         answerTime(open.pktime));
     }
 }
 

@@ -96,7 +96,14 @@ DROP TABLE sessions;
 ALTER TABLE sessions_next RENAME TO sessions;
 )sql";
 
-const char* const kSchemaSteps[] = {kGeneration1, kGeneration2};
+// Speed cards time the memorising: the time a login reports when it starts recall, and the
+// time kept with its answer.
+const char* const kGeneration3 = R"sql(
+ALTER TABLE session_challenges ADD COLUMN memorise_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE answers ADD COLUMN memorise_ms INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+const char* const kSchemaSteps[] = {kGeneration1, kGeneration2, kGeneration3};
 
 const char* const kChallengeColumns = R"sql(
     c.id, c.discipline, c.sender_id, su.name, c.sender_pt, c.acceptor_id, au.name, c.accept_pt, c.content, c.lang,
@@ -255,7 +262,7 @@ void Database::setCurrentChallenge(const std::string& token, const std::string& 
     Statement st(m_db, "INSERT INTO session_challenges (token, discipline, challenge_id, role, started_at) "
                        "VALUES (?1,?2,?3,?4,?5) ON CONFLICT (token, discipline) DO UPDATE SET "
                        "challenge_id = excluded.challenge_id, role = excluded.role, "
-                       "started_at = excluded.started_at, recall_started_at = NULL");
+                       "started_at = excluded.started_at, recall_started_at = NULL, memorise_ms = 0");
     st.bind(1, token).bind(2, discipline).bind(3, challengeId).bind(4, role).bind(5, now);
     st.run();
 }
@@ -263,7 +270,7 @@ void Database::setCurrentChallenge(const std::string& token, const std::string& 
 std::optional<CurrentChallenge> Database::currentChallenge(const std::string& token, const std::string& discipline)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "SELECT challenge_id, role, started_at, recall_started_at FROM session_challenges "
+    Statement st(m_db, "SELECT challenge_id, role, started_at, recall_started_at, memorise_ms FROM session_challenges "
                        "WHERE token = ?1 AND discipline = ?2");
     st.bind(1, token).bind(2, discipline);
     if (!st.step())
@@ -273,14 +280,17 @@ std::optional<CurrentChallenge> Database::currentChallenge(const std::string& to
     c.role = st.text(1);
     c.startedAt = st.int64(2);
     c.recallStartedAt = st.int64(3);
+    c.memoriseMs = static_cast<int>(st.int64(4));
     return c;
 }
 
-void Database::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now)
+void Database::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now,
+                              int memoriseMs)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "UPDATE session_challenges SET recall_started_at = ?3 WHERE token = ?1 AND discipline = ?2");
-    st.bind(1, token).bind(2, discipline).bind(3, now);
+    Statement st(m_db, "UPDATE session_challenges SET recall_started_at = ?3, memorise_ms = ?4 "
+                       "WHERE token = ?1 AND discipline = ?2");
+    st.bind(1, token).bind(2, discipline).bind(3, now).bind(4, memoriseMs);
     st.run();
 }
 
@@ -428,9 +438,9 @@ bool Database::recordAnswer(const AnswerRecord& a, const std::string& newStatus,
             return false;
         }
         Statement ins(m_db, "INSERT INTO answers (challenge_id, role, answer, score, rightnum, rate, answertime, "
-                            "submitted_at) VALUES (?1,?2,?3,?4,?5,?6,?7,?8)");
+                            "submitted_at, memorise_ms) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
         ins.bind(1, a.challengeId).bind(2, a.role).bind(3, a.answer).bind(4, a.score).bind(5, a.rightnum);
-        ins.bind(6, a.rate).bind(7, a.answertime).bind(8, a.submittedAt);
+        ins.bind(6, a.rate).bind(7, a.answertime).bind(8, a.submittedAt).bind(9, a.memoriseMs);
         ins.run();
         Statement up(m_db, "UPDATE challenges SET status = ?2, won = CASE WHEN ?2 = 'completed' THEN ?3 ELSE won END, "
                            "completed_at = CASE WHEN ?2 = 'completed' THEN ?4 ELSE completed_at END WHERE id = ?1");
@@ -447,8 +457,8 @@ bool Database::recordAnswer(const AnswerRecord& a, const std::string& newStatus,
 std::optional<AnswerRecord> Database::findAnswer(std::int64_t challengeId, const std::string& role)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "SELECT challenge_id, role, answer, score, rightnum, rate, answertime, submitted_at "
-                       "FROM answers WHERE challenge_id = ?1 AND role = ?2");
+    Statement st(m_db, "SELECT challenge_id, role, answer, score, rightnum, rate, answertime, submitted_at, "
+                       "memorise_ms FROM answers WHERE challenge_id = ?1 AND role = ?2");
     st.bind(1, challengeId).bind(2, role);
     if (!st.step())
         return std::nullopt;
@@ -461,6 +471,7 @@ std::optional<AnswerRecord> Database::findAnswer(std::int64_t challengeId, const
     a.rate = st.text(5);
     a.answertime = static_cast<int>(st.int64(6));
     a.submittedAt = st.int64(7);
+    a.memoriseMs = static_cast<int>(st.int64(8));
     return a;
 }
 
@@ -470,17 +481,18 @@ std::vector<RankingRow> Database::ranking(const std::string& discipline, int lim
     Statement st(m_db, R"sql(
         SELECT u.name, MAX(a.score), COUNT(*),
                SUM(CASE WHEN (a.role = 'sender' AND c.won = '红方胜') OR (a.role = 'acceptor' AND c.won = '蓝方胜')
-                        THEN 1 ELSE 0 END) AS wins
+                        THEN 1 ELSE 0 END) AS wins,
+               MIN(CASE WHEN a.rightnum = c.num AND a.memorise_ms > 0 THEN a.memorise_ms END) AS best_full
         FROM answers a
         JOIN challenges c ON c.id = a.challenge_id
         JOIN users u ON u.id = CASE a.role WHEN 'sender' THEN c.sender_id ELSE c.acceptor_id END
         WHERE c.status = 'completed' AND c.discipline = ?1
-        GROUP BY u.id ORDER BY 2 DESC, wins DESC, u.name LIMIT ?2)sql");
+        GROUP BY u.id ORDER BY 2 DESC, best_full ASC NULLS LAST, wins DESC, u.name LIMIT ?2)sql");
     st.bind(1, discipline).bind(2, limit);
     std::vector<RankingRow> rows;
     while (st.step())
-        rows.push_back(
-            {st.text(0), static_cast<int>(st.int64(1)), static_cast<int>(st.int64(2)), static_cast<int>(st.int64(3))});
+        rows.push_back({st.text(0), static_cast<int>(st.int64(1)), static_cast<int>(st.int64(2)),
+                        static_cast<int>(st.int64(3)), static_cast<int>(st.int64(4))});
     return rows;
 }
 

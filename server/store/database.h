@@ -42,7 +42,9 @@ public:
     void setCurrentChallenge(const std::string& token, const std::string& discipline, std::int64_t challengeId,
                              const std::string& role, std::int64_t now);
     std::optional<CurrentChallenge> currentChallenge(const std::string& token, const std::string& discipline);
-    void setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now);
+    // memoriseMs: the memorising time the player reported (speed cards), 0 otherwise.
+    void setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now,
+                        int memoriseMs = 0);
 
     // Challenges.
     std::int64_t insertChallenge(const ChallengeRecord& challenge);
@@ -71,7 +73,9 @@ public:
     bool recordAnswer(const AnswerRecord& answer, const std::string& newStatus, const std::string& won);
     std::optional<AnswerRecord> findAnswer(std::int64_t challengeId, const std::string& role);
 
-    // Best score, finished duels and wins per player in one discipline, best first.
+    // Best score, finished duels and wins per player in one discipline, best first; among equal
+    // best scores the quicker memorising of a full set (all items right, where a memorise
+    // time was kept) ranks first.
     std::vector<RankingRow> ranking(const std::string& discipline, int limit);
     // A player's finished duels, newest first.
     std::vector<ChallengeRecord> completedOf(const std::string& userName, int limit);

@@ -44,6 +44,7 @@ struct CurrentChallenge
     std::string role;
     std::int64_t startedAt = 0;       // Unix ms of op 1 / op 11
     std::int64_t recallStartedAt = 0; // Unix ms of op 2, 0 when not yet
+    int memoriseMs = 0;               // memorising time reported with op 2 (speed cards)
 };
 
 struct ChallengeRecord
@@ -78,6 +79,7 @@ struct AnswerRecord
     std::string rate;
     int answertime = 0;
     std::int64_t submittedAt = 0;
+    int memoriseMs = 0; // speed cards: how long the player memorised, 0 elsewhere
 };
 
 // One line of a discipline's ranking.
@@ -87,6 +89,7 @@ struct RankingRow
     int bestScore = 0;
     int duels = 0;
     int wins = 0;
+    int bestFullMemoriseMs = 0; // quickest memorising of a full set, 0 when none was timed
 };
 
 } // namespace kelvra::server

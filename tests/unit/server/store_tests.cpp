@@ -96,6 +96,7 @@ TEST_F(StoreTest, OlderFilesAreUpgradedKeepingEachLoginsCurrentChallenge)
             EXPECT_EQ(current->role, "sender");
             EXPECT_EQ(current->startedAt, 100);
             EXPECT_EQ(current->recallStartedAt, 150);
+            EXPECT_EQ(current->memoriseMs, 0); // no memorising was timed before generation 3
             EXPECT_FALSE(db.currentChallenge("playing", "BinaryPk"));
             EXPECT_FALSE(db.currentChallenge("idle", "NumPk"));
             ASSERT_TRUE(db.findSession("idle"));
@@ -106,7 +107,7 @@ TEST_F(StoreTest, OlderFilesAreUpgradedKeepingEachLoginsCurrentChallenge)
             EXPECT_FALSE(db.findSession("playing"));
             EXPECT_FALSE(db.currentChallenge("playing", "NumPk"));
         }
-        EXPECT_EQ(userVersion(), 2);
+        EXPECT_EQ(userVersion(), 3);
         Database again(path()); // an upgraded file opens as it is
     }
 }
