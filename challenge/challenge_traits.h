@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "match_exchange.h"
 #include "paged_table.h"
@@ -18,6 +23,9 @@ enum class ClockDirection
 // The challenge table's columns as the random-numbers window has them; a discipline renames
 // what its table names differently.
 QList<PagedTable::Column> challengeTableColumns();
+// The cells of one open challenge in that order: id, sender, time, platform, language, the
+// two limits in seconds, count (raises JsonError on a missing member).
+QStringList challengeRowCells(const nlohmann::json& record);
 
 // What differs between the challenge windows beyond their views and hooks: the exchange, the
 // messages and a few switches of the shared match flow. Each discipline fills one record.
@@ -51,6 +59,8 @@ struct ChallengeTraits
 
     // The challenge table.
     QList<PagedTable::Column> tableColumns = challengeTableColumns();
+    // The cells of a row, matching tableColumns.
+    std::function<QStringList(const nlohmann::json&)> tableRowCells = challengeRowCells;
     QSize tableSize{700, 540};
     // Object names of the table's paging buttons (windows with a content pager give
     // "ButtonPageUp"/"ButtonPageDown" to that one and call the table's "Button2"/"Button1").

@@ -24,7 +24,14 @@ const QString kInitiate = QStringLiteral("发起挑战");
 const QString kAccept = QStringLiteral("接受挑战");
 const QString kZeroClock = QStringLiteral("00:00:00");
 
-// The cells of one open challenge: times converted, limits in seconds.
+QString clockText(const std::optional<int64_t>& ms)
+{
+    return ms ? TMyFun::timeSecToStr(int32_t(*ms / 1000)) : kZeroClock;
+}
+
+} // namespace
+
+// Times converted, limits in seconds.
 QStringList challengeRowCells(const nlohmann::json& record)
 {
     auto member = [&record](const char* name) { return TMyFun::JsonGetValueByObject(record, name, true); };
@@ -38,13 +45,6 @@ QStringList challengeRowCells(const nlohmann::json& record)
     cells << member("num");
     return cells;
 }
-
-QString clockText(const std::optional<int64_t>& ms)
-{
-    return ms ? TMyFun::timeSecToStr(int32_t(*ms / 1000)) : kZeroClock;
-}
-
-} // namespace
 
 QList<PagedTable::Column> challengeTableColumns()
 {
@@ -92,7 +92,7 @@ ChallengeWindow::ChallengeWindow(const ChallengeTraits& traits, QWidget* parent)
 
     PagedTable::Config table;
     table.columns = m_traits.tableColumns;
-    table.rowCells = challengeRowCells;
+    table.rowCells = m_traits.tableRowCells;
     table.rowButtonCaption = kAccept;
     table.listSize = m_traits.tableSize;
     table.pageUpName = m_traits.tablePageUpName;
@@ -245,6 +245,8 @@ QString ChallengeWindow::initiatePath() const
 
 std::optional<QString> ChallengeWindow::sendRecallRequest()
 {
+    if (m_traits.exchange.recallPostsMemoriseTime)
+        return post(m_exchange.submitPath(), m_exchange.recallFields(memorisedMs()));
     return get(m_exchange.recallPath(), m_traits.matchInBackground);
 }
 
@@ -255,7 +257,7 @@ FormFields ChallengeWindow::submitFields(const QString& payload) const
 
 QString ChallengeWindow::scoreText(const JsonEnvelope& answer) const
 {
-    return MatchExchange::scoreText(answer);
+    return MatchExchange::scoreText(answer, m_traits.exchange.scoreShowsMemoriseTime);
 }
 
 bool ChallengeWindow::runHook(const std::function<void()>& hook, const QString& otherwise) const
@@ -343,6 +345,7 @@ void ChallengeWindow::enterPhase(Phase phase)
         Button3->setEnabled(false);
         Button1Refresh->setEnabled(false);
         setViewEnabled(true);
+        m_memorising.start();
         startClock(phase, viewTime);
         break;
     case Phase::Recalling:
@@ -416,7 +419,8 @@ void ChallengeWindow::ButtonStartClick()
         return;
     }
 
-    viewTime = clockText(start.pktimeMs);
+    // A clock counting up starts at zero whatever limit the answer names.
+    viewTime = m_traits.memoriseClock == ClockDirection::Up ? kZeroClock : clockText(start.pktimeMs);
     enterMemoriseView();
     Label2->setText(itemCountText());
     enterPhase(Phase::Memorising);
@@ -449,7 +453,7 @@ void ChallengeWindow::Button_okClick()
         return;
     }
 
-    memoryTime = clockText(recall.mmtimeMs);
+    memoryTime = m_traits.recallClock == ClockDirection::Up ? kZeroClock : clockText(recall.mmtimeMs);
     toAnswerView();
     enterPhase(Phase::Recalling);
 }

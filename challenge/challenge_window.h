@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -56,6 +57,8 @@ public:
     Phase phase() const { return m_phase; }
     const ChallengeTraits& traits() const { return m_traits; }
     const MatchExchange& exchange() const { return m_exchange; }
+    // Milliseconds since the memorise phase began (the time a posted start of recall reports).
+    int64_t memorisedMs() const { return m_memorising.isValid() ? m_memorising.elapsed() : 0; }
     // The result window opened by the latest accepted submission (null before).
     QWidget* lastResultWindow() const { return m_lastResult; }
 
@@ -189,6 +192,7 @@ private:
     QHBoxLayout* m_bottomLayout = nullptr;
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_lastResult;
+    QElapsedTimer m_memorising; // started when the memorise phase begins
 };
 
 // Text of a phase as xxState holds it.

@@ -81,6 +81,12 @@ FormFields MatchExchange::submitFields(const QString& payload) const
     return {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), payload}};
 }
 
+FormFields MatchExchange::recallFields(int64_t memoriseMs) const
+{
+    return {{QStringLiteral("op"), QStringLiteral("2")},
+            {QStringLiteral("ck"), TMyFun::encryptforMd5ToBase64(QString::number(memoriseMs), keyText(CipherKey::Content))}};
+}
+
 QString MatchExchange::keyText(CipherKey key)
 {
     switch (key) {
@@ -154,12 +160,14 @@ SubmitOutcome MatchExchange::readSubmit(const std::optional<QString>& body) cons
     });
 }
 
-QString MatchExchange::scoreText(const JsonEnvelope& a)
+QString MatchExchange::scoreText(const JsonEnvelope& a, bool withMemoriseTime)
 {
     const QString crlf = QStringLiteral("\r\n");
+    const QString memorised =
+        withMemoriseTime ? QStringLiteral("记忆用时:") + a.text(QStringLiteral("jytime")) + crlf : QString();
     return QStringLiteral("得分:") + a.text(QStringLiteral("pkcore")) + crlf + QStringLiteral("正确:") +
            a.text(QStringLiteral("rightnum")) + crlf + QStringLiteral("正确率:") + a.text(QStringLiteral("rate")) +
-           crlf + QStringLiteral("作答耗时:") + QString::number(readInteger(a.text(QStringLiteral("answertime"))) / 1000) +
+           crlf + memorised + QStringLiteral("作答耗时:") + QString::number(readInteger(a.text(QStringLiteral("answertime"))) / 1000) +
            QStringLiteral("秒") + crlf + QStringLiteral("发起挑战已成功!") + crlf + QStringLiteral("对战ID为: ") +
            a.text(QStringLiteral("dzid"));
 }

@@ -34,6 +34,11 @@ struct ExchangeTraits
     // discipline whose clock counts up has no limit to send).
     bool startNeedsPktime = true;
     bool recallNeedsMmtime = true;
+    // Start recall as a POST on the submit path: "op" = "2" and "ck" = the memorising time in
+    // milliseconds, enciphered with the content key (speed cards), instead of the GET.
+    bool recallPostsMemoriseTime = false;
+    // The sender's score text names the memorising time ("记忆用时:" + "jytime").
+    bool scoreShowsMemoriseTime = false;
     // Shown when the content cannot be deciphered.
     QString decipherError = QStringLiteral("数字解密错误!");
 };
@@ -95,6 +100,8 @@ public:
     QString recallPath() const;
     QString submitPath() const;
     FormFields submitFields(const QString& payload) const;
+    // The fields of the posted start of recall.
+    FormFields recallFields(int64_t memoriseMs) const;
 
     // The answer text as it is sent: enciphered with the discipline's answer key, or plain.
     QString encipherAnswer(const QString& answer) const;
@@ -109,7 +116,7 @@ public:
     SubmitOutcome readSubmit(const std::optional<QString>& body) const;
 
     // The score box text of the sender's submission; raises JsonError on a missing member.
-    static QString scoreText(const JsonEnvelope& answer);
+    static QString scoreText(const JsonEnvelope& answer, bool withMemoriseTime = false);
     // The key text of the settings, or an empty text for CipherKey::None.
     static QString keyText(CipherKey key);
 
