@@ -1,0 +1,213 @@
+#include "TForm_CPTpokerShow.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include "card_download_progress.h"
+#include "card_image.h"
+#include "card_marks.h"
+#include "cards_codec.h"
+#include "result_labels.h"
+#include "server_access.h"
+
+namespace {
+
+using cards_codec::kDeckSize;
+using cards_codec::kRowSize;
+
+constexpr int kFirstRowLeft[kRowSize] = {6,   31,  56,  81,  105, 130, 155, 180, 205, 230, 255, 280, 304,
+                                         329, 354, 379, 404, 429, 454, 479, 503, 528, 553, 578, 603, 628};
+constexpr int kSecondRowLeft[kRowSize] = {6,   31,  55,  80,  105, 130, 155, 180, 205, 230, 254, 279, 304,
+                                          329, 354, 379, 404, 429, 453, 478, 503, 528, 553, 578, 603, 628};
+
+QFrame* makePanel(QWidget* parent, const QString& name, const QString& accessible, int height)
+{
+    auto* p = new QFrame(parent);
+    p->setObjectName(name);
+    p->setAccessibleName(accessible);
+    p->setFixedHeight(height);
+    return p;
+}
+
+void colour(QLabel* l, const QColor& c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
+QString memberText(const nlohmann::json& data, const char* name)
+{
+    return TMyFun::JsonGetValueByObject(data, QString::fromLatin1(name), true);
+}
+
+// A player's bar: heading, name and five figures at fixed left edges, each label reaching to
+// where the next one starts.
+void infoBar(QFrame* panel, const QString& heading, const QString& headingName, const QString& side,
+             const QList<int>& left, const QColor& c)
+{
+    using namespace result_labels;
+    QList<QLabel*> labels;
+    labels << headingLabel(panel, headingName, heading);
+    QLabel* user = valueLabel(panel, side, QString());
+    QFont bold(QStringLiteral("宋体"));
+    bold.setBold(true);
+    bold.setPixelSize(20);
+    user->setFont(bold);
+    labels << user << valueLabel(panel, side + QStringLiteral("rate"), QStringLiteral("正确率:"))
+           << valueLabel(panel, side + QStringLiteral("rightnum"), QStringLiteral("正确数:"))
+           << valueLabel(panel, side + QStringLiteral("jytime"), QStringLiteral("记牌用时:"))
+           << valueLabel(panel, side + QStringLiteral("answertime"), QStringLiteral("复牌用时:"))
+           << valueLabel(panel, side + QStringLiteral("pkcore"), QStringLiteral("得分:"));
+    for (int i = 0; i < labels.size(); ++i) {
+        const int right = i + 1 < left.size() ? left[i + 1] : 742;
+        labels[i]->setGeometry(left[i], 0, right - left[i] - 2, 33);
+        colour(labels[i], c);
+    }
+}
+
+} // namespace
+
+TForm_CPTpokerShow::TForm_CPTpokerShow(QWidget* parent) : ResultWindow(parent)
+{
+    using namespace result_labels;
+    setObjectName(QStringLiteral("Form_CPTpokerShow"));
+    setWindowTitle(QStringLiteral("快速扑克记忆对战"));
+    setAccessibleName(QStringLiteral("快速扑克记忆对战"));
+    setFixedSize(742, 677);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    RzPanel2 = makePanel(this, QStringLiteral("RzPanel2"), QStringLiteral("红方信息"), 33);
+    infoBar(RzPanel2, QStringLiteral("红方:"), QStringLiteral("Label3"), QStringLiteral("senduser"),
+            {9, 51, 193, 298, 404, 529, 654}, Qt::red);
+    Panel_send = makePanel(this, QStringLiteral("Panel_send"), QStringLiteral("红方扑克"), 280);
+    sendCards = makeCards(Panel_send, QStringLiteral("红方"), 4, 141);
+    RzPanel1 = makePanel(this, QStringLiteral("RzPanel1"), QStringLiteral("蓝方信息"), 33);
+    infoBar(RzPanel1, QStringLiteral("蓝方:"), QStringLiteral("Label7"), QStringLiteral("acceptuser"),
+            {9, 51, 193, 298, 399, 529, 654}, Qt::blue);
+    Panel_answer = makePanel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方扑克"), 280);
+    answerCards = makeCards(Panel_answer, QStringLiteral("蓝方"), 3, 140);
+
+    RzPanel3 = makePanel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), 49);
+    auto* bottom = new QGridLayout(RzPanel3);
+    bottom->setContentsMargins(9, 2, 9, 2);
+    bottom->setVerticalSpacing(0);
+    bottom->setHorizontalSpacing(14);
+    struct Info
+    {
+        const char* member;
+        const char* caption;
+        int row, col;
+    };
+    const Info infos[] = {{"mmtime", "复牌时限:", 0, 0},    {"create_at", "创建时间:", 0, 1},
+                          {"success_at", "完成时间:", 0, 2}, {"pt", "挑战平台:", 0, 3},
+                          {"dzid", "对战ID:", 1, 0},         {"accept_pt", "应战平台:", 1, 1}};
+    for (const Info& info : infos) {
+        QLabel* l = valueLabel(RzPanel3, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));
+        if (QLatin1String(info.member) == QLatin1String("pt"))
+            colour(l, Qt::red);
+        else if (QLatin1String(info.member) == QLatin1String("accept_pt"))
+            colour(l, Qt::blue);
+        else if (QLatin1String(info.member) == QLatin1String("dzid"))
+            setDzidLabel(l);
+        bottom->addWidget(l, info.row, info.col);
+    }
+    m_folder = &CardFolder::shared();
+    pokerPath = m_folder->path();
+    Panel_download = new CardDownloadProgress(*m_folder, RzPanel3);
+    bottom->addWidget(Panel_download, 1, 2, 1, 2);
+    bottom->setColumnStretch(4, 1);
+    QLabel* won = valueLabel(RzPanel3, QStringLiteral("won"), QString());
+    won->setAccessibleName(QStringLiteral("结果"));
+    QFont big(QStringLiteral("华文行楷"));
+    big.setPixelSize(29);
+    won->setFont(big);
+    colour(won, Qt::magenta);
+    setWonLabel(won);
+    bottom->addWidget(won, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+
+    outer->addWidget(RzPanel2);
+    outer->addWidget(Panel_send);
+    outer->addWidget(RzPanel1);
+    outer->addWidget(Panel_answer);
+    outer->addWidget(RzPanel3);
+    outer->addStretch(1);
+
+    m_folder->ensure();
+    finishCreate();
+}
+
+TForm_CPTpokerShow::~TForm_CPTpokerShow() = default;
+
+TForm_CPTpokerShow* TForm_CPTpokerShow::latest()
+{
+    return inSlot<TForm_CPTpokerShow>();
+}
+
+QList<CardImage*> TForm_CPTpokerShow::makeCards(QFrame* panel, const QString& side, int firstTop, int secondTop)
+{
+    QList<CardImage*> cards;
+    for (int p = 0; p < kDeckSize; ++p) {
+        auto* card = new CardImage(QStringLiteral("%1%2").arg(panel->objectName()).arg(p + 1),
+                                   side + QStringLiteral("位置%1").arg(p + 1), panel);
+        const int row = p / kRowSize;
+        const int col = p % kRowSize;
+        card->setGeometry(row == 0 ? kFirstRowLeft[col] : kSecondRowLeft[col], row == 0 ? firstTop : secondTop, 105,
+                          135);
+        cards << card;
+    }
+    return cards;
+}
+
+QList<QWidget*> TForm_CPTpokerShow::infoPanels() const
+{
+    return {RzPanel1, RzPanel2, RzPanel3};
+}
+
+void TForm_CPTpokerShow::layOut(const QList<CardImage*>& cards, const QString& answer)
+{
+    const QStringList codes = cards_codec::parseAnswerSide(answer);
+    for (int p = 0; p < kDeckSize; ++p) {
+        const QString code = p < codes.size() ? codes[p] : QStringLiteral("blank");
+        const QImage picture(pokerPath + code + QStringLiteral(".jpg"), "JPG");
+        if (picture.isNull())
+            throw FileError("a card picture is missing");
+        cards[p]->setPicture(picture);
+        cards[p]->mark = code;
+    }
+}
+
+void TForm_CPTpokerShow::mark(const QList<CardImage*>& cards, const QStringList& deck)
+{
+    for (int p = 0; p < kDeckSize; ++p) {
+        const QString correct = p < deck.size() ? deck[p] : QString();
+        if (cards_codec::isRight(cards[p]->mark, correct)) {
+            cards[p]->setPicture(card_marks::markedRight(cards[p]->picture()));
+            continue;
+        }
+        QImage correctPicture;
+        if (cards_codec::isCardCode(correct))
+            correctPicture = QImage(pokerPath + correct + QStringLiteral(".jpg"), "JPG");
+        cards[p]->setPicture(card_marks::markedWrong(cards[p]->picture(), correctPicture, card_marks::resultCross()));
+    }
+}
+
+void TForm_CPTpokerShow::showAnswers(const nlohmann::json& data)
+{
+    const QString deckText = memberText(data, "data");
+    const QString send = memberText(data, "senduseranswerdata");
+    const QString accept = memberText(data, "acceptuseranswerdata");
+    layOut(sendCards, send);
+    layOut(answerCards, accept);
+    const QStringList deck = cards_codec::parseAnswerSide(deckText);
+    mark(sendCards, deck);
+    mark(answerCards, deck);
+}
