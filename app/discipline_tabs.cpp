@@ -6,6 +6,8 @@
 #include "TForm_CPTnumberListen.h"
 #include "TForm_CPTBinary.h"
 #include "TForm_CPTbinaryShow.h"
+#include "TForm_CPTpokerMemory.h"
+#include "TForm_CPTpokerShow.h"
 #include "result_registry.h"
 #include "tab_registry.h"
 
@@ -14,10 +16,12 @@ void registerDisciplineWindows(TabRegistry& registry)
     registry.add(1, [] { return new TForm_CPTnumberMemory; });
     registry.add(9, [] { return new TForm_CPTnumberListen; });
     registry.add(6, [] { return new TForm_CPTBinary; });
+    registry.add(2, [] { return new TForm_CPTpokerMemory; });
 
     // The result window of each record type of the completed-challenges table.
     ResultWindowRegistry& results = ResultWindowRegistry::instance();
     results.add<TForm_CPTnumShow>(QStringLiteral("快速数字"), QStringLiteral("快速数字记忆对战"));
     results.add<TForm_CPTListenShow>(QStringLiteral("听记数字"), QStringLiteral("听记数字对战"));
     results.add<TForm_CPTbinaryShow>(QStringLiteral("二进制数字"), QStringLiteral("二进制数字记忆对战"));
+    results.add<TForm_CPTpokerShow>(QStringLiteral("快速扑克"), QStringLiteral("快速扑克记忆对战"));
 }
