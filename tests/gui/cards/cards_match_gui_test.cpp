@@ -59,9 +59,10 @@ QImage shown(QWidget* w)
     return w->grab().toImage();
 }
 
-bool reddish(const QColor& c)
+// The cross's pen is pure red; the red of the hearts and diamonds is darker.
+bool crossRed(const QColor& c)
 {
-    return c.red() > 180 && c.green() < 110 && c.blue() < 110;
+    return c.red() > 235 && c.green() < 70 && c.blue() < 70;
 }
 
 // Whether the red cross lies in the part of the picture it is drawn on ((3,40)-(12,50) in
@@ -71,8 +72,8 @@ bool hasCross(const QImage& image)
     int red = 0;
     for (int y = 34; y <= 47; ++y)
         for (int x = 2; x <= 13; ++x)
-            red += reddish(image.pixelColor(x, y));
-    return red >= 8;
+            red += crossRed(image.pixelColor(x, y));
+    return red >= 4;
 }
 
 // A zip with the given entries, each holding a few bytes.
@@ -238,6 +239,8 @@ void CardsMatchTest::senderPlaysWithMouseAndKeys()
     QCOMPARE(w.windowTitle(), QStringLiteral("快速扑克记忆对战"));
     QTRY_COMPARE_WITH_TIMEOUT(CardFolder::shared().state(), CardFolder::State::Ready, 20000);
     QTRY_VERIFY(w.ButtonStart->isEnabled());
+    QSignalSpy listed(w.RzPanel3, &PagedTable::listed);
+    QTRY_VERIFY(!w.Timer_show->isActive() && listed.count() > 0);
     QCOMPARE(w.ListView1->horizontalHeaderItem(4)->text(), QStringLiteral("观察时限"));
     QCOMPARE(w.ListView1->horizontalHeaderItem(7)->text(), QStringLiteral("其他描述"));
 
