@@ -15,25 +15,13 @@
 #include "mark_colours.h"
 #include "match_exchange.h"
 #include "result_labels.h"
+#include "result_panels.h"
 #include "server_access.h"
 
 namespace {
 
-QFrame* makePanel(QWidget* parent, const QString& name, const QString& accessible, int height)
-{
-    auto* p = new QFrame(parent);
-    p->setObjectName(name);
-    p->setAccessibleName(accessible);
-    p->setFixedHeight(height);
-    return p;
-}
-
-void colour(QLabel* l, const QColor& c)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
-    l->setPalette(p);
-}
+using result_panels::setTextColour;
+using result_panels::panel;
 
 QString memberText(const nlohmann::json& data, const char* name)
 {
@@ -105,32 +93,32 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
             for (int i = 0; i < 3; ++i)
                 labels[2 + i]->setFixedWidth(x[i + 1] - x[i]);
             for (QLabel* l : labels) {
-                colour(l, c);
+                setTextColour(l, c);
                 row->addWidget(l);
             }
             row->addStretch(1);
             return;
         }
         for (QLabel* l : labels) {
-            colour(l, c);
+            setTextColour(l, c);
             row->addWidget(l);
             row->addSpacing(10);
         }
         row->addStretch(1);
     };
 
-    RzPanel2 = makePanel(this, QStringLiteral("RzPanel2"), QStringLiteral("红方信息"), m_spec.barHeight);
+    RzPanel2 = panel(this, QStringLiteral("RzPanel2"), QStringLiteral("红方信息"), m_spec.barHeight);
     infoRow(RzPanel2, QStringLiteral("红方:"), QStringLiteral("Label3"), QStringLiteral("senduser"), Qt::red);
-    Panel_send = makePanel(this, QStringLiteral("Panel_send"), QStringLiteral("红方答案"), m_spec.sendPanelHeight);
+    Panel_send = panel(this, QStringLiteral("Panel_send"), QStringLiteral("红方答案"), m_spec.sendPanelHeight);
     StringGrid1 = makeGrid(Panel_send, QStringLiteral("StringGrid1"), QStringLiteral("红方答案表格"));
 
-    RzPanel1 = makePanel(this, QStringLiteral("RzPanel1"), QStringLiteral("蓝方信息"), m_spec.barHeight);
+    RzPanel1 = panel(this, QStringLiteral("RzPanel1"), QStringLiteral("蓝方信息"), m_spec.barHeight);
     infoRow(RzPanel1, QStringLiteral("蓝方:"), QStringLiteral("Label7"), QStringLiteral("acceptuser"), Qt::blue);
     Panel_answer =
-        makePanel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方答案"), m_spec.answerPanelHeight);
+        panel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方答案"), m_spec.answerPanelHeight);
     StringGrid2 = makeGrid(Panel_answer, QStringLiteral("StringGrid2"), QStringLiteral("蓝方答案表格"));
 
-    RzPanel3 = makePanel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), m_spec.bottomHeight);
+    RzPanel3 = panel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), m_spec.bottomHeight);
     // Two lines: the limits and times above, platforms and id below, the outcome at the right.
     auto* bottom = new QGridLayout(RzPanel3);
     bottom->setContentsMargins(6, 2, 6, 2);
@@ -149,20 +137,15 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
     for (const Info& info : infos) {
         QLabel* l = valueLabel(RzPanel3, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));
         if (QLatin1String(info.member) == QLatin1String("pt"))
-            colour(l, Qt::red);
+            setTextColour(l, Qt::red);
         else if (QLatin1String(info.member) == QLatin1String("accept_pt"))
-            colour(l, Qt::blue);
+            setTextColour(l, Qt::blue);
         else if (QLatin1String(info.member) == QLatin1String("dzid"))
             setDzidLabel(l);
         bottom->addWidget(l, info.row, info.col);
     }
     bottom->setColumnStretch(4, 1);
-    QLabel* won = valueLabel(RzPanel3, QStringLiteral("won"), QString());
-    won->setAccessibleName(QStringLiteral("结果"));
-    QFont big = won->font();
-    big.setPixelSize(29);
-    won->setFont(big);
-    colour(won, Qt::magenta);
+    QLabel* won = result_panels::outcomeLabel(RzPanel3);
     setWonLabel(won);
     bottom->addWidget(won, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
 
