@@ -18,7 +18,6 @@
 namespace {
 
 using cards_codec::kDeckSize;
-using cards_codec::kRowSize;
 using cards_codec::Slot;
 
 const QString kPicked = QStringLiteral("拾取");
@@ -30,20 +29,6 @@ const QString kEmpty = QStringLiteral("N");
 const QString kMarker = QStringLiteral("B");
 const QString kHolds = QStringLiteral("Y");
 constexpr int kNoTag = 9999;
-
-// Left edges of the fanned rows: each card overlaps the one before it, about 25 px of each
-// show, and the last card of a row shows whole.
-constexpr int kFirstRowLeft[kRowSize] = {6,   31,  56,  81,  105, 130, 155, 180, 205, 230, 255, 280, 304,
-                                         329, 354, 379, 404, 429, 454, 479, 503, 528, 553, 578, 603, 628};
-constexpr int kSecondRowLeft[kRowSize] = {6,   31,  55,  80,  105, 130, 155, 180, 205, 230, 254, 279, 304,
-                                          329, 354, 379, 404, 429, 453, 478, 503, 528, 553, 578, 603, 628};
-
-QPoint fanPlace(int p, int firstTop, int secondTop)
-{
-    const int row = p / kRowSize;
-    const int col = p % kRowSize;
-    return {row == 0 ? kFirstRowLeft[col] : kSecondRowLeft[col], row == 0 ? firstTop : secondTop};
-}
 
 // The table of this window names the memorise limit "观察时限" and shows the language last,
 // as "其他描述".
@@ -145,12 +130,12 @@ void TForm_CPTpokerMemory::buildPanels()
 
     for (int p = 0; p < kDeckSize; ++p) {
         auto* image = new CardImage(QStringLiteral("Image%1").arg(p + 1), QStringLiteral("位置%1").arg(p + 1), Panel2);
-        image->setGeometry(QRect(fanPlace(p, 4, 141), QSize(105, 135)));
+        image->setGeometry(QRect(cards_codec::fanPlace(p, 4, 141), QSize(105, 135)));
         image->installEventFilter(this);
         positions << image;
         auto* card = new CardImage(QStringLiteral("ImageP%1").arg(p + 1), QStringLiteral("牌%1").arg(p + 1),
                                    Panel_answer);
-        card->setGeometry(QRect(fanPlace(p, 3, 130), QSize(105, 125)));
+        card->setGeometry(QRect(cards_codec::fanPlace(p, 3, 130), QSize(105, 125)));
         card->tag = p;
         card->installEventFilter(this);
         palette << card;
@@ -303,17 +288,10 @@ void TForm_CPTpokerMemory::markBeforeSend()
     if (m_unmarked.isEmpty())
         for (CardImage* image : positions)
             m_unmarked << image->picture();
-    for (int p = 0; p < kDeckSize; ++p) {
-        const QString correct = p < pokerCards.size() ? pokerCards[p] : QString();
-        if (cards_codec::isRight(answerCards[p], correct)) {
-            positions[p]->setPicture(card_marks::markedRight(m_unmarked[p]));
-            continue;
-        }
-        QImage correctPicture;
-        if (cards_codec::isCardCode(correct))
-            correctPicture = QImage(pokerPath + correct + QStringLiteral(".jpg"), "JPG");
-        positions[p]->setPicture(card_marks::markedWrong(m_unmarked[p], correctPicture, card_marks::answerCross()));
-    }
+    for (int p = 0; p < kDeckSize; ++p)
+        positions[p]->setPicture(card_marks::marked(m_unmarked[p], answerCards[p],
+                                                    p < pokerCards.size() ? pokerCards[p] : QString(), pokerPath,
+                                                    card_marks::answerCross()));
     // The correct order in the palette.
     for (int i = 0; i < kDeckSize; ++i)
         palette[i]->setPicture(i < pokerCards.size() ? QImage(pokerPath + pokerCards[i] + QStringLiteral(".jpg"), "JPG")

@@ -13,33 +13,15 @@
 #include "card_marks.h"
 #include "cards_codec.h"
 #include "result_labels.h"
+#include "result_panels.h"
 #include "server_access.h"
 
 namespace {
 
 using cards_codec::kDeckSize;
-using cards_codec::kRowSize;
 
-constexpr int kFirstRowLeft[kRowSize] = {6,   31,  56,  81,  105, 130, 155, 180, 205, 230, 255, 280, 304,
-                                         329, 354, 379, 404, 429, 454, 479, 503, 528, 553, 578, 603, 628};
-constexpr int kSecondRowLeft[kRowSize] = {6,   31,  55,  80,  105, 130, 155, 180, 205, 230, 254, 279, 304,
-                                          329, 354, 379, 404, 429, 453, 478, 503, 528, 553, 578, 603, 628};
-
-QFrame* makePanel(QWidget* parent, const QString& name, const QString& accessible, int height)
-{
-    auto* p = new QFrame(parent);
-    p->setObjectName(name);
-    p->setAccessibleName(accessible);
-    p->setFixedHeight(height);
-    return p;
-}
-
-void colour(QLabel* l, const QColor& c)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
-    l->setPalette(p);
-}
+using result_panels::panel;
+using result_panels::setTextColour;
 
 QString memberText(const nlohmann::json& data, const char* name)
 {
@@ -67,7 +49,7 @@ void infoBar(QFrame* panel, const QString& heading, const QString& headingName, 
     for (int i = 0; i < labels.size(); ++i) {
         const int right = i + 1 < left.size() ? left[i + 1] : 742;
         labels[i]->setGeometry(left[i], 0, right - left[i] - 2, 33);
-        colour(labels[i], c);
+        setTextColour(labels[i], c);
     }
 }
 
@@ -85,18 +67,18 @@ TForm_CPTpokerShow::TForm_CPTpokerShow(QWidget* parent) : ResultWindow(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    RzPanel2 = makePanel(this, QStringLiteral("RzPanel2"), QStringLiteral("红方信息"), 33);
+    RzPanel2 = panel(this, QStringLiteral("RzPanel2"), QStringLiteral("红方信息"), 33);
     infoBar(RzPanel2, QStringLiteral("红方:"), QStringLiteral("Label3"), QStringLiteral("senduser"),
             {9, 51, 193, 298, 404, 529, 654}, Qt::red);
-    Panel_send = makePanel(this, QStringLiteral("Panel_send"), QStringLiteral("红方扑克"), 280);
+    Panel_send = panel(this, QStringLiteral("Panel_send"), QStringLiteral("红方扑克"), 280);
     sendCards = makeCards(Panel_send, QStringLiteral("红方"), 4, 141);
-    RzPanel1 = makePanel(this, QStringLiteral("RzPanel1"), QStringLiteral("蓝方信息"), 33);
+    RzPanel1 = panel(this, QStringLiteral("RzPanel1"), QStringLiteral("蓝方信息"), 33);
     infoBar(RzPanel1, QStringLiteral("蓝方:"), QStringLiteral("Label7"), QStringLiteral("acceptuser"),
             {9, 51, 193, 298, 399, 529, 654}, Qt::blue);
-    Panel_answer = makePanel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方扑克"), 280);
+    Panel_answer = panel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方扑克"), 280);
     answerCards = makeCards(Panel_answer, QStringLiteral("蓝方"), 3, 140);
 
-    RzPanel3 = makePanel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), 49);
+    RzPanel3 = panel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), 49);
     auto* bottom = new QGridLayout(RzPanel3);
     bottom->setContentsMargins(9, 2, 9, 2);
     bottom->setVerticalSpacing(0);
@@ -113,9 +95,9 @@ TForm_CPTpokerShow::TForm_CPTpokerShow(QWidget* parent) : ResultWindow(parent)
     for (const Info& info : infos) {
         QLabel* l = valueLabel(RzPanel3, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));
         if (QLatin1String(info.member) == QLatin1String("pt"))
-            colour(l, Qt::red);
+            setTextColour(l, Qt::red);
         else if (QLatin1String(info.member) == QLatin1String("accept_pt"))
-            colour(l, Qt::blue);
+            setTextColour(l, Qt::blue);
         else if (QLatin1String(info.member) == QLatin1String("dzid"))
             setDzidLabel(l);
         bottom->addWidget(l, info.row, info.col);
@@ -125,12 +107,7 @@ TForm_CPTpokerShow::TForm_CPTpokerShow(QWidget* parent) : ResultWindow(parent)
     Panel_download = new CardDownloadProgress(*m_folder, RzPanel3);
     bottom->addWidget(Panel_download, 1, 2, 1, 2);
     bottom->setColumnStretch(4, 1);
-    QLabel* won = valueLabel(RzPanel3, QStringLiteral("won"), QString());
-    won->setAccessibleName(QStringLiteral("结果"));
-    QFont big(QStringLiteral("华文行楷"));
-    big.setPixelSize(29);
-    won->setFont(big);
-    colour(won, Qt::magenta);
+    QLabel* won = result_panels::outcomeLabel(RzPanel3, QStringLiteral("华文行楷"));
     setWonLabel(won);
     bottom->addWidget(won, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -158,10 +135,7 @@ QList<CardImage*> TForm_CPTpokerShow::makeCards(QFrame* panel, const QString& si
     for (int p = 0; p < kDeckSize; ++p) {
         auto* card = new CardImage(QStringLiteral("%1%2").arg(panel->objectName()).arg(p + 1),
                                    side + QStringLiteral("位置%1").arg(p + 1), panel);
-        const int row = p / kRowSize;
-        const int col = p % kRowSize;
-        card->setGeometry(row == 0 ? kFirstRowLeft[col] : kSecondRowLeft[col], row == 0 ? firstTop : secondTop, 105,
-                          135);
+        card->setGeometry(QRect(cards_codec::fanPlace(p, firstTop, secondTop), QSize(105, 135)));
         cards << card;
     }
     return cards;
@@ -187,17 +161,10 @@ void TForm_CPTpokerShow::layOut(const QList<CardImage*>& cards, const QString& a
 
 void TForm_CPTpokerShow::mark(const QList<CardImage*>& cards, const QStringList& deck)
 {
-    for (int p = 0; p < kDeckSize; ++p) {
-        const QString correct = p < deck.size() ? deck[p] : QString();
-        if (cards_codec::isRight(cards[p]->mark, correct)) {
-            cards[p]->setPicture(card_marks::markedRight(cards[p]->picture()));
-            continue;
-        }
-        QImage correctPicture;
-        if (cards_codec::isCardCode(correct))
-            correctPicture = QImage(pokerPath + correct + QStringLiteral(".jpg"), "JPG");
-        cards[p]->setPicture(card_marks::markedWrong(cards[p]->picture(), correctPicture, card_marks::resultCross()));
-    }
+    for (int p = 0; p < kDeckSize; ++p)
+        cards[p]->setPicture(card_marks::marked(cards[p]->picture(), cards[p]->mark,
+                                                p < deck.size() ? deck[p] : QString(), pokerPath,
+                                                card_marks::resultCross()));
 }
 
 void TForm_CPTpokerShow::showAnswers(const nlohmann::json& data)

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "cards_codec.h"
 #include "mark_colours.h"
 
 namespace card_marks {
@@ -60,6 +61,17 @@ QImage markedWrong(const QImage& picture, const QImage& correct, const Cross& cr
         p.drawImage(target, correct, QRectF(0, 0, sw, sh));
     }
     return image;
+}
+
+QImage marked(const QImage& picture, const QString& placed, const QString& correct, const QString& folder,
+              const Cross& cross)
+{
+    if (cards_codec::isRight(placed, correct))
+        return markedRight(picture);
+    QImage correctPicture;
+    if (cards_codec::isCardCode(correct))
+        correctPicture = QImage(folder + correct + QStringLiteral(".jpg"), "JPG");
+    return markedWrong(picture, correctPicture, cross);
 }
 
 QImage markerPicture()

@@ -21,6 +21,11 @@ constexpr int kCorrectTop = 55;
 QImage markedRight(const QImage& picture);
 QImage markedWrong(const QImage& picture, const QImage& correct, const Cross& cross);
 
+// The picture of a position holding card `placed` (empty or "blank" for none) marked against
+// card `correct`, whose picture is read from `folder` only when it is a card code.
+QImage marked(const QImage& picture, const QString& placed, const QString& correct, const QString& folder,
+              const Cross& cross);
+
 // The position marker: a card-shaped 150x210 picture with a yellow-green gradient, rounded
 // corners and a thin black edge.
 QImage markerPicture();

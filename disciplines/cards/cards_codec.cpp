@@ -37,6 +37,19 @@ QStringList parseArray(const QString& jsonArray, bool zeroIsBlank)
 
 } // namespace
 
+QPoint fanPlace(int p, int firstTop, int secondTop)
+{
+    static constexpr int kFirstRowLeft[kRowSize] = {6,   31,  56,  81,  105, 130, 155, 180, 205,
+                                                    230, 255, 280, 304, 329, 354, 379, 404, 429,
+                                                    454, 479, 503, 528, 553, 578, 603, 628};
+    static constexpr int kSecondRowLeft[kRowSize] = {6,   31,  55,  80,  105, 130, 155, 180, 205,
+                                                     230, 254, 279, 304, 329, 354, 379, 404, 429,
+                                                     453, 478, 503, 528, 553, 578, 603, 628};
+    const int row = p / kRowSize;
+    const int col = p % kRowSize;
+    return {row == 0 ? kFirstRowLeft[col] : kSecondRowLeft[col], row == 0 ? firstTop : secondTop};
+}
+
 bool isCardCode(const QString& text)
 {
     if (text.isEmpty() || text.size() > 5)

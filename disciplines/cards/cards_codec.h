@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ constexpr int kDeckSize = 52;
 constexpr int kRowSize = 26;
 // The largest card code a picture name may carry.
 constexpr int kMaxCode = 99999;
+
+// Where card p (0-51) of a fanned deck lies in its panel: two rows of 26 at the given tops,
+// each card overlapping the one before it so that about 25 px of each show.
+QPoint fanPlace(int p, int firstTop, int secondTop);
 
 // Raised when the content is no array of card codes.
 class DeckError : public std::runtime_error
