@@ -36,11 +36,7 @@ void infoBar(QFrame* panel, const QString& heading, const QString& headingName, 
     using namespace result_labels;
     QList<QLabel*> labels;
     labels << headingLabel(panel, headingName, heading);
-    QLabel* user = valueLabel(panel, side, QString());
-    QFont bold(QStringLiteral("宋体"));
-    bold.setBold(true);
-    bold.setPixelSize(20);
-    user->setFont(bold);
+    QLabel* user = result_panels::userLabel(panel, side, QStringLiteral("宋体"));
     labels << user << valueLabel(panel, side + QStringLiteral("rate"), QStringLiteral("正确率:"))
            << valueLabel(panel, side + QStringLiteral("rightnum"), QStringLiteral("正确数:"))
            << valueLabel(panel, side + QStringLiteral("jytime"), QStringLiteral("记牌用时:"))
@@ -79,29 +75,16 @@ TForm_CPTpokerShow::TForm_CPTpokerShow(QWidget* parent) : ResultWindow(parent)
     answerCards = makeCards(Panel_answer, QStringLiteral("蓝方"), 3, 140);
 
     RzPanel3 = panel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), 49);
-    auto* bottom = new QGridLayout(RzPanel3);
-    bottom->setContentsMargins(9, 2, 9, 2);
-    bottom->setVerticalSpacing(0);
-    bottom->setHorizontalSpacing(14);
-    struct Info
-    {
-        const char* member;
-        const char* caption;
-        int row, col;
-    };
-    const Info infos[] = {{"mmtime", "复牌时限:", 0, 0},    {"create_at", "创建时间:", 0, 1},
-                          {"success_at", "完成时间:", 0, 2}, {"pt", "挑战平台:", 0, 3},
-                          {"dzid", "对战ID:", 1, 0},         {"accept_pt", "应战平台:", 1, 1}};
-    for (const Info& info : infos) {
-        QLabel* l = valueLabel(RzPanel3, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));
-        if (QLatin1String(info.member) == QLatin1String("pt"))
-            setTextColour(l, Qt::red);
-        else if (QLatin1String(info.member) == QLatin1String("accept_pt"))
-            setTextColour(l, Qt::blue);
-        else if (QLatin1String(info.member) == QLatin1String("dzid"))
-            setDzidLabel(l);
-        bottom->addWidget(l, info.row, info.col);
-    }
+    QLabel* dzid = nullptr;
+    QGridLayout* bottom = result_panels::bottomGrid(RzPanel3,
+                                                    {{"mmtime", "复牌时限:", 0, 0},
+                                                     {"create_at", "创建时间:", 0, 1},
+                                                     {"success_at", "完成时间:", 0, 2},
+                                                     {"pt", "挑战平台:", 0, 3},
+                                                     {"dzid", "对战ID:", 1, 0},
+                                                     {"accept_pt", "应战平台:", 1, 1}},
+                                                    9, &dzid);
+    setDzidLabel(dzid);
     m_folder = &CardFolder::shared();
     pokerPath = m_folder->path();
     Panel_download = new CardDownloadProgress(*m_folder, RzPanel3);

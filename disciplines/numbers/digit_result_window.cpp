@@ -76,11 +76,7 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
         row->setContentsMargins(kLeft, 0, 6, 0);
         QList<QLabel*> labels;
         labels << headingLabel(panel, headingName, heading);
-        QLabel* user = valueLabel(panel, side, QString());
-        QFont bold = user->font();
-        bold.setBold(true);
-        bold.setPixelSize(20);
-        user->setFont(bold);
+        QLabel* user = result_panels::userLabel(panel, side);
         labels << user << valueLabel(panel, side + QStringLiteral("rate"), QStringLiteral("正确率:"))
                << valueLabel(panel, side + QStringLiteral("rightnum"), QStringLiteral("正确数:"))
                << valueLabel(panel, side + QStringLiteral("answertime"), QStringLiteral("答题用时:"))
@@ -120,30 +116,17 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
 
     RzPanel3 = panel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), m_spec.bottomHeight);
     // Two lines: the limits and times above, platforms and id below, the outcome at the right.
-    auto* bottom = new QGridLayout(RzPanel3);
-    bottom->setContentsMargins(6, 2, 6, 2);
-    bottom->setVerticalSpacing(0);
-    bottom->setHorizontalSpacing(14);
-    struct Info
-    {
-        const char* member;
-        const char* caption;
-        int row, col;
-    };
-    const Info infos[] = {{"pktime", "记忆时限:", 0, 0},    {"mmtime", "答题时限:", 0, 1},
-                          {"create_at", "创建时间:", 0, 2}, {"success_at", "完成时间:", 0, 3},
-                          {"pt", "挑战平台:", 1, 0},        {"accept_pt", "应战平台:", 1, 1},
-                          {"dzid", "对战ID:", 1, 2}};
-    for (const Info& info : infos) {
-        QLabel* l = valueLabel(RzPanel3, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));
-        if (QLatin1String(info.member) == QLatin1String("pt"))
-            setTextColour(l, Qt::red);
-        else if (QLatin1String(info.member) == QLatin1String("accept_pt"))
-            setTextColour(l, Qt::blue);
-        else if (QLatin1String(info.member) == QLatin1String("dzid"))
-            setDzidLabel(l);
-        bottom->addWidget(l, info.row, info.col);
-    }
+    QLabel* dzid = nullptr;
+    QGridLayout* bottom = result_panels::bottomGrid(RzPanel3,
+                                                    {{"pktime", "记忆时限:", 0, 0},
+                                                     {"mmtime", "答题时限:", 0, 1},
+                                                     {"create_at", "创建时间:", 0, 2},
+                                                     {"success_at", "完成时间:", 0, 3},
+                                                     {"pt", "挑战平台:", 1, 0},
+                                                     {"accept_pt", "应战平台:", 1, 1},
+                                                     {"dzid", "对战ID:", 1, 2}},
+                                                    6, &dzid);
+    setDzidLabel(dzid);
     bottom->setColumnStretch(4, 1);
     QLabel* won = result_panels::outcomeLabel(RzPanel3);
     setWonLabel(won);
