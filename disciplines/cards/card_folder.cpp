@@ -1,5 +1,7 @@
 #include "card_folder.h"
 
+#include <vector>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,10 @@ void CardFolder::useFolder(const QString& path)
     std::unique_ptr<CardFolder>& folder = sharedFolder();
     if (folder && folder->state() == State::Loading)
         return;
+    // Windows made before keep the folder they were given: it stays until the program ends.
+    static std::vector<std::unique_ptr<CardFolder>> retired;
+    if (folder)
+        retired.push_back(std::move(folder));
     folder = std::make_unique<CardFolder>(path);
 }
 
