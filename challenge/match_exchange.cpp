@@ -84,7 +84,8 @@ FormFields MatchExchange::submitFields(const QString& payload) const
 FormFields MatchExchange::recallFields(int64_t memoriseMs) const
 {
     return {{QStringLiteral("op"), QStringLiteral("2")},
-            {QStringLiteral("ck"), TMyFun::encryptforMd5ToBase64(QString::number(memoriseMs), keyText(CipherKey::Content))}};
+            {QStringLiteral("ck"),
+             TMyFun::encryptforMd5ToBase64(QString::number(memoriseMs), keyText(CipherKey::Content))}};
 }
 
 QString MatchExchange::keyText(CipherKey key)
@@ -167,7 +168,7 @@ QString MatchExchange::scoreText(const JsonEnvelope& a, bool withMemoriseTime)
         withMemoriseTime ? QStringLiteral("记忆用时:") + a.text(QStringLiteral("jytime")) + crlf : QString();
     return QStringLiteral("得分:") + a.text(QStringLiteral("pkcore")) + crlf + QStringLiteral("正确:") +
            a.text(QStringLiteral("rightnum")) + crlf + QStringLiteral("正确率:") + a.text(QStringLiteral("rate")) +
-           crlf + memorised + QStringLiteral("作答耗时:") + QString::number(readInteger(a.text(QStringLiteral("answertime"))) / 1000) +
-           QStringLiteral("秒") + crlf + QStringLiteral("发起挑战已成功!") + crlf + QStringLiteral("对战ID为: ") +
-           a.text(QStringLiteral("dzid"));
+           crlf + memorised + QStringLiteral("作答耗时:") +
+           QString::number(readInteger(a.text(QStringLiteral("answertime"))) / 1000) + QStringLiteral("秒") + crlf +
+           QStringLiteral("发起挑战已成功!") + crlf + QStringLiteral("对战ID为: ") + a.text(QStringLiteral("dzid"));
 }
