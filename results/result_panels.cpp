@@ -44,8 +44,7 @@ QGridLayout* bottomGrid(QFrame* panel, const QList<BottomItem>& items, int sideM
     grid->setVerticalSpacing(0);
     grid->setHorizontalSpacing(14);
     for (const BottomItem& item : items) {
-        QLabel* l =
-            result_labels::valueLabel(panel, QString::fromLatin1(item.member), QString::fromUtf8(item.caption));
+        QLabel* l = result_labels::valueLabel(panel, QString::fromLatin1(item.member), QString::fromUtf8(item.caption));
         if (QLatin1String(item.member) == QLatin1String("pt"))
             setTextColour(l, Qt::red);
         else if (QLatin1String(item.member) == QLatin1String("accept_pt"))

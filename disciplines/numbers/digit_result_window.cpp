@@ -20,8 +20,8 @@
 
 namespace {
 
-using result_panels::setTextColour;
 using result_panels::panel;
+using result_panels::setTextColour;
 
 QString memberText(const nlohmann::json& data, const char* name)
 {
@@ -110,8 +110,7 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
 
     RzPanel1 = panel(this, QStringLiteral("RzPanel1"), QStringLiteral("蓝方信息"), m_spec.barHeight);
     infoRow(RzPanel1, QStringLiteral("蓝方:"), QStringLiteral("Label7"), QStringLiteral("acceptuser"), Qt::blue);
-    Panel_answer =
-        panel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方答案"), m_spec.answerPanelHeight);
+    Panel_answer = panel(this, QStringLiteral("Panel_answer"), QStringLiteral("蓝方答案"), m_spec.answerPanelHeight);
     StringGrid2 = makeGrid(Panel_answer, QStringLiteral("StringGrid2"), QStringLiteral("蓝方答案表格"));
 
     RzPanel3 = panel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), m_spec.bottomHeight);
