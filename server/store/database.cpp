@@ -284,8 +284,7 @@ std::optional<CurrentChallenge> Database::currentChallenge(const std::string& to
     return c;
 }
 
-void Database::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now,
-                              int memoriseMs)
+void Database::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, "UPDATE session_challenges SET recall_started_at = ?3, memorise_ms = ?4 "

@@ -43,8 +43,7 @@ public:
                              const std::string& role, std::int64_t now);
     std::optional<CurrentChallenge> currentChallenge(const std::string& token, const std::string& discipline);
     // memoriseMs: the memorising time the player reported (speed cards), 0 otherwise.
-    void setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now,
-                        int memoriseMs = 0);
+    void setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs = 0);
 
     // Challenges.
     std::int64_t insertChallenge(const ChallengeRecord& challenge);
