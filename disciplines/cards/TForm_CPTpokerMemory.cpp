@@ -61,11 +61,10 @@ ChallengeTraits TForm_CPTpokerMemory::cardTraits()
     t.memoriseClock = ClockDirection::Up;
     t.recallClock = ClockDirection::Up;
     t.memorisePhaseText = QStringLiteral("刷新洗牌");
-    t.tableColumns = {{QStringLiteral("对战ID"), 60},   {QStringLiteral("发起用户"), 110},
-                      {QStringLiteral("发起时间"), 120}, {QStringLiteral("发起平台"), 60},
-                      {QStringLiteral("观察时限"), 60}, {QStringLiteral("答题时限"), 60},
-                      {QStringLiteral("挑战数量"), 60}, {QStringLiteral("其他描述"), 70},
-                      {QString(), 90}};
+    t.tableColumns = {
+        {QStringLiteral("对战ID"), 60},   {QStringLiteral("发起用户"), 110}, {QStringLiteral("发起时间"), 120},
+        {QStringLiteral("发起平台"), 60}, {QStringLiteral("观察时限"), 60},  {QStringLiteral("答题时限"), 60},
+        {QStringLiteral("挑战数量"), 60}, {QStringLiteral("其他描述"), 70},  {QString(), 90}};
     t.tableRowCells = cardRowCells;
     return t;
 }
@@ -133,8 +132,8 @@ void TForm_CPTpokerMemory::buildPanels()
         image->setGeometry(QRect(cards_codec::fanPlace(p, 4, 141), QSize(105, 135)));
         image->installEventFilter(this);
         positions << image;
-        auto* card = new CardImage(QStringLiteral("ImageP%1").arg(p + 1), QStringLiteral("牌%1").arg(p + 1),
-                                   Panel_answer);
+        auto* card =
+            new CardImage(QStringLiteral("ImageP%1").arg(p + 1), QStringLiteral("牌%1").arg(p + 1), Panel_answer);
         card->setGeometry(QRect(cards_codec::fanPlace(p, 3, 130), QSize(105, 125)));
         card->tag = p;
         card->installEventFilter(this);
@@ -295,7 +294,7 @@ void TForm_CPTpokerMemory::markBeforeSend()
     // The correct order in the palette.
     for (int i = 0; i < kDeckSize; ++i)
         palette[i]->setPicture(i < pokerCards.size() ? QImage(pokerPath + pokerCards[i] + QStringLiteral(".jpg"), "JPG")
-                                                      : Image_back);
+                                                     : Image_back);
 }
 
 QString TForm_CPTpokerMemory::answerText() const

@@ -28,13 +28,13 @@ public:
     static ChallengeTraits cardTraits();
 
     // --- window state (names as the platform uses them) ---
-    QString pokerPath;       // the card folder, with a trailing separator
-    QStringList pokerCards;  // the content: card code per position
-    QStringList pickCards;   // card code per palette index
-    QStringList answerCards; // card code the player put at each position; empty = none
-    QStringList imgList;     // the palette's picture names
+    QString pokerPath;                          // the card folder, with a trailing separator
+    QStringList pokerCards;                     // the content: card code per position
+    QStringList pickCards;                      // card code per palette index
+    QStringList answerCards;                    // card code the player put at each position; empty = none
+    QStringList imgList;                        // the palette's picture names
     QString dragState = QStringLiteral("答完"); // "拾取" while a card is picked up
-    QString dragSource;      // object name of the palette image picked up
+    QString dragSource;                         // object name of the palette image picked up
     int lastSlot = -1;
 
     // --- controls ---
@@ -43,8 +43,8 @@ public:
     QWidget* Panel_flash = nullptr;  // the floating card
     CardImage* Image_flash = nullptr;
     QImage Image_back;
-    QImage Image_biaoShi;            // the position marker
-    QTimer* Timer2 = nullptr;        // the return slide
+    QImage Image_biaoShi;     // the position marker
+    QTimer* Timer2 = nullptr; // the return slide
     QList<CardImage*> positions;
     QList<CardImage*> palette;
     CardDownloadProgress* Panel_download = nullptr;
@@ -90,8 +90,8 @@ private:
     void moveFlash(const QPoint& windowPos);
 
     CardFolder* m_folder = nullptr;
-    QList<QImage> m_faces;      // palette faces by palette index
-    QList<QImage> m_unmarked;   // the positions' pictures before the marks
+    QList<QImage> m_faces;    // palette faces by palette index
+    QList<QImage> m_unmarked; // the positions' pictures before the marks
     bool m_readOnly = false;
     int m_flashTicks = 0;
     cards_codec::KeyEntry m_keys;

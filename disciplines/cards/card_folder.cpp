@@ -141,7 +141,8 @@ void CardFolder::ensure()
     m_worker = std::thread([this, url, path] {
         const bool extractFailed = fetchArchive(url, path);
         // This folder outlives its worker (its destructor joins), so the queued call is safe.
-        QMetaObject::invokeMethod(this, [this, extractFailed] { finish(extractFailed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, extractFailed] { finish(extractFailed); }, Qt::QueuedConnection);
     });
 }
 

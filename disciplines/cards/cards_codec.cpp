@@ -39,12 +39,10 @@ QStringList parseArray(const QString& jsonArray, bool zeroIsBlank)
 
 QPoint fanPlace(int p, int firstTop, int secondTop)
 {
-    static constexpr int kFirstRowLeft[kRowSize] = {6,   31,  56,  81,  105, 130, 155, 180, 205,
-                                                    230, 255, 280, 304, 329, 354, 379, 404, 429,
-                                                    454, 479, 503, 528, 553, 578, 603, 628};
-    static constexpr int kSecondRowLeft[kRowSize] = {6,   31,  55,  80,  105, 130, 155, 180, 205,
-                                                     230, 254, 279, 304, 329, 354, 379, 404, 429,
-                                                     453, 478, 503, 528, 553, 578, 603, 628};
+    static constexpr int kFirstRowLeft[kRowSize] = {6,   31,  56,  81,  105, 130, 155, 180, 205, 230, 255, 280, 304,
+                                                    329, 354, 379, 404, 429, 454, 479, 503, 528, 553, 578, 603, 628};
+    static constexpr int kSecondRowLeft[kRowSize] = {6,   31,  55,  80,  105, 130, 155, 180, 205, 230, 254, 279, 304,
+                                                     329, 354, 379, 404, 429, 453, 478, 503, 528, 553, 578, 603, 628};
     const int row = p / kRowSize;
     const int col = p % kRowSize;
     return {row == 0 ? kFirstRowLeft[col] : kSecondRowLeft[col], row == 0 ? firstTop : secondTop};
@@ -140,11 +138,10 @@ QString cardName(const QString& code)
     const int rank = value % 100;
     if (suit < 1 || suit > 4 || rank < 1 || rank > 13)
         return {};
-    static const QStringList ranks = {QStringLiteral("A"), QStringLiteral("2"),  QStringLiteral("3"),
-                                      QStringLiteral("4"), QStringLiteral("5"),  QStringLiteral("6"),
-                                      QStringLiteral("7"), QStringLiteral("8"),  QStringLiteral("9"),
-                                      QStringLiteral("10"), QStringLiteral("J"), QStringLiteral("Q"),
-                                      QStringLiteral("K")};
+    static const QStringList ranks = {
+        QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+        QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
+        QStringLiteral("J"), QStringLiteral("Q"), QStringLiteral("K")};
     return ranks[rank - 1] + kSuits[suit - 1];
 }
 

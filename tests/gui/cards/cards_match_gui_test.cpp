@@ -336,9 +336,9 @@ void CardsMatchTest::senderPlaysWithMouseAndKeys()
     QCOMPARE(w.phase(), Phase::Finished);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().kind, Kind::Standard);
-    static const QRegularExpression score(QStringLiteral(
-        "^得分:3\\r\\n正确:3\\r\\n正确率:5\\.77%\\r\\n记忆用时:\\d+\\.\\d\\d秒\\r\\n作答耗时:\\d+秒\\r\\n发起挑战已成功!"
-        "\\r\\n对战ID为: \\d+$"));
+    static const QRegularExpression score(QStringLiteral("^得分:3\\r\\n正确:3\\r\\n正确率:5\\.77%\\r\\n记忆用时:\\d+\\."
+                                                         "\\d\\d秒\\r\\n作答耗时:\\d+秒\\r\\n发起挑战已成功!"
+                                                         "\\r\\n对战ID为: \\d+$"));
     QVERIFY2(score.match(dialogs.last().text).hasMatch(), qPrintable(dialogs.last().text));
     QVERIFY(w.ButtonStart->isEnabled() && !w.Button_subit->isEnabled());
 
@@ -371,10 +371,10 @@ QString CardsMatchTest::bobSendsChallenge(int right, QStringList& deck)
     if (start.text(QStringLiteral("status")) != QLatin1String("ok"))
         return {};
     deck = cards_codec::parseDeck(TMyFun::decryptforMd5FormBase64(start.text(QStringLiteral("data")), s.contentKey));
-    const JsonEnvelope recall(http.postText(
-        TMyFun::serverUrl(QStringLiteral("/CardPk/pk/")),
-        {{QStringLiteral("op"), QStringLiteral("2")},
-         {QStringLiteral("ck"), TMyFun::encryptforMd5ToBase64(QStringLiteral("61234"), s.contentKey)}}));
+    const JsonEnvelope recall(
+        http.postText(TMyFun::serverUrl(QStringLiteral("/CardPk/pk/")),
+                      {{QStringLiteral("op"), QStringLiteral("2")},
+                       {QStringLiteral("ck"), TMyFun::encryptforMd5ToBase64(QStringLiteral("61234"), s.contentKey)}}));
     if (recall.text(QStringLiteral("status")) != QLatin1String("ok"))
         return {};
     QStringList answer = deck.mid(0, right);
@@ -385,7 +385,7 @@ QString CardsMatchTest::bobSendsChallenge(int right, QStringList& deck)
         {{QStringLiteral("op"), QStringLiteral("3")},
          {QStringLiteral("data"), TMyFun::encryptforMd5ToBase64(cards_codec::answerText(answer), s.cardKey)}}));
     return done.text(QStringLiteral("jytime")) == QStringLiteral("61.23秒") ? done.text(QStringLiteral("dzid"))
-                                                                             : QString();
+                                                                            : QString();
 }
 
 void CardsMatchTest::acceptedChallengeShowsBothMarkedSides()

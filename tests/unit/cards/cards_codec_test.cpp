@@ -33,9 +33,9 @@ TEST(CardsCodec, DeckElementsAreReadAsTheirTextAndChecked)
 
 TEST(CardsCodec, ResultSideShowsEmptyPositionsAsTheBack)
 {
-    EXPECT_EQ(parseAnswerSide(QStringLiteral("[101,0,\"0\",202]")),
-              (QStringList{QStringLiteral("101"), QStringLiteral("blank"), QStringLiteral("blank"),
-                           QStringLiteral("202")}));
+    EXPECT_EQ(
+        parseAnswerSide(QStringLiteral("[101,0,\"0\",202]")),
+        (QStringList{QStringLiteral("101"), QStringLiteral("blank"), QStringLiteral("blank"), QStringLiteral("202")}));
     EXPECT_THROW(parseAnswerSide(QString()), DeckError); // a side that has not played
     EXPECT_THROW(parseAnswerSide(QStringLiteral("[\"blank\"]")), DeckError);
 }
@@ -71,8 +71,8 @@ TEST(CardsCodec, AnswerTextWritesEmptyPositionsAsZero)
     QStringList empty;
     for (int i = 0; i < kDeckSize; ++i)
         empty << QString();
-    EXPECT_EQ(answerText(empty), QLatin1Char('[') + QStringList(QList<QString>(52, QStringLiteral("0"))).join(',') +
-                                     QLatin1Char(']'));
+    EXPECT_EQ(answerText(empty),
+              QLatin1Char('[') + QStringList(QList<QString>(52, QStringLiteral("0"))).join(',') + QLatin1Char(']'));
     // Not valid JSON: raised, never sent.
     EXPECT_THROW(answerText({QStringLiteral("1x")}), std::exception);
 }
@@ -92,10 +92,10 @@ TEST(CardsCodec, KeyboardScheme)
         const char* typed;
         const char* code; // the card placed by the last key, "" for none
     } cases[] = {
-        {"KH", "213"}, {"kh", "213"}, {"10S", "110"}, {"TS", "110"}, {"AD", "401"}, {"2C", "302"},
-        {"9D", "409"}, {"JS", "111"}, {"QC", "312"}, {"1S", "101"}, // "1" alone is an ace
-        {"H", ""},     {"K", ""},     {"KXH", ""},   // a stray key clears the rank
-        {"KQH", "212"}, // the last rank counts
+        {"KH", "213"},  {"kh", "213"}, {"10S", "110"}, {"TS", "110"}, {"AD", "401"},
+        {"2C", "302"},  {"9D", "409"}, {"JS", "111"},  {"QC", "312"}, {"1S", "101"}, // "1" alone is an ace
+        {"H", ""},      {"K", ""},     {"KXH", ""},                                  // a stray key clears the rank
+        {"KQH", "212"},                                                              // the last rank counts
     };
     for (const Case& k : cases) {
         KeyEntry entry;

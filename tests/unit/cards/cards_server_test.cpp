@@ -94,18 +94,13 @@ TEST(CardsServer, TwoFullDecksAreDecidedByTheMemorisingTime)
 {
     const CardsDiscipline cards;
     const ChallengeRecord c;
-    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(52, 52, 9000, 60000), answer(52, 52, 1000, 61000)),
-              "红方胜");
-    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(52, 52, 1000, 70000), answer(52, 52, 9000, 61000)),
-              "蓝方胜");
+    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(52, 52, 9000, 60000), answer(52, 52, 1000, 61000)), "红方胜");
+    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(52, 52, 1000, 70000), answer(52, 52, 9000, 61000)), "蓝方胜");
     // Below a full deck the time of memorising does not count: more right cards, then the
     // quicker answer.
-    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(20, 40, 1000, 10000), answer(20, 45, 9000, 90000)),
-              "蓝方胜");
-    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(20, 40, 1000, 90000), answer(20, 40, 9000, 10000)),
-              "红方胜");
-    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(51, 51, 1000, 1000), answer(52, 52, 9000, 90000)),
-              "蓝方胜");
+    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(20, 40, 1000, 10000), answer(20, 45, 9000, 90000)), "蓝方胜");
+    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(20, 40, 1000, 90000), answer(20, 40, 9000, 10000)), "红方胜");
+    EXPECT_EQ(MatchService::decideWinner(cards, c, answer(51, 51, 1000, 1000), answer(52, 52, 9000, 90000)), "蓝方胜");
 }
 
 TEST(CardsServer, PracticeAnswerIsADeckRightWithTheAccuracy)
@@ -135,8 +130,7 @@ TEST(CardsServer, FacesCarryTheirIndexInTheVisibleEdge)
     auto decode = [](const std::string& jpeg, int& w, int& h) {
         tjhandle tj = tjInitDecompress();
         int sub = 0, space = 0;
-        tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), &w, &h, &sub,
-                            &space);
+        tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), &w, &h, &sub, &space);
         std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
         tjDecompress2(tj, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), rgb.data(), w, 0, h,
                       TJPF_RGB, 0);
