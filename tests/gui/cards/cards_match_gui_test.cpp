@@ -122,6 +122,7 @@ private slots:
     void unsafeArchiveIsRefusedAndNothingWritten();
     void senderPlaysWithMouseAndKeys();
     void acceptedChallengeShowsBothMarkedSides();
+    void practiceOpponentsChallengeEndsInTheResultWindow();
 
 private:
     // Bob initiates and answers the first `right` cards right, the rest empty; returns the id.
@@ -448,6 +449,56 @@ void CardsMatchTest::acceptedChallengeShowsBothMarkedSides()
     QCOMPARE(shown(result->answerCards[10]).pixelColor(0, 70), kGreen);
     QVERIFY(hasCross(shown(result->answerCards[12])));
     shoot(result, QStringLiteral("cards-result.png"));
+}
+
+// What a newcomer does: accept the practice opponent's open challenge, place cards with the
+// mouse and the keyboard, submit, and see the result window.
+void CardsMatchTest::practiceOpponentsChallengeEndsInTheResultWindow()
+{
+    ServerProcess practice;
+    QVERIFY(practice.start({QStringLiteral("--practice-opponent"), QStringLiteral("on")}));
+    QVERIFY(practice.addUser(QStringLiteral("carol"), QStringLiteral("carol-pass")));
+    const QString previousBase = ClientSettings::current().serverBase;
+    const auto restore = qScopeGuard([&] {
+        ClientSettings::current().serverBase = previousBase;
+        loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass"));
+    });
+    ClientSettings::current().serverBase = practice.baseUrl();
+    QVERIFY(loginAs(nullptr, QStringLiteral("carol"), QStringLiteral("carol-pass")));
+
+    DialogRecorder dialogs;
+    dialogs.setAnswer(true);
+    TForm_CPTpokerMemory w;
+    w.show();
+    QTRY_COMPARE_WITH_TIMEOUT(CardFolder::shared().state(), CardFolder::State::Ready, 20000);
+    // The practice opponent keeps one answered challenge open in every discipline.
+    int row = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            w.Button1RefreshClick();
+            for (int r = 0; r < w.ListView1->rowCount(); ++r)
+                if (w.ListView1->item(r, 1)->text() == QStringLiteral("陪练"))
+                    row = r;
+            return row >= 0;
+        }(),
+        10000);
+    w.RzPanel3->rowButton(row)->click();
+    QCOMPARE(w.phase(), Phase::Memorising);
+    w.Button_ok->click();
+    QCOMPARE(w.phase(), Phase::Recalling);
+    const QStringList deck = w.pokerCards;
+    doubleClick(w.palette[paletteIndex(w, deck[0])]);
+    QTest::keyClicks(w.Panel2, cards_codec::cardName(deck[1]) + cards_codec::cardName(deck[2]));
+    QCOMPARE(w.answerCards.mid(0, 3), deck.mid(0, 3));
+    w.Button_subit->click();
+
+    auto* result = qobject_cast<TForm_CPTpokerShow*>(w.lastResultWindow());
+    QVERIFY(result != nullptr);
+    QTRY_VERIFY(!result->wonLabel()->text().isEmpty());
+    QCOMPARE(result->findChild<QLabel*>(QStringLiteral("senduser"))->text(), QStringLiteral("陪练"));
+    QCOMPARE(result->findChild<QLabel*>(QStringLiteral("acceptuser"))->text(), QStringLiteral("carol"));
+    QCOMPARE(result->answerCards[2]->mark, deck[2]);
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("真的要接受挑战吗？")});
 }
 
 QTEST_MAIN(CardsMatchTest)
