@@ -23,4 +23,11 @@ std::string rateText(int right, int total)
     return text;
 }
 
+std::string scoreText(double score)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", score);
+    return text;
+}
+
 } // namespace kelvra::server
