@@ -1,8 +1,10 @@
 #include "discipline_registry.h"
 
 #include "binary_discipline.h"
+#include "history_discipline.h"
 #include "numbers_discipline.h"
 #include "spoken_discipline.h"
+#include "words_discipline.h"
 
 namespace kelvra::server {
 
@@ -12,6 +14,8 @@ DisciplineRegistry DisciplineRegistry::standard()
     registry.add(std::make_unique<NumbersDiscipline>());
     registry.add(std::make_unique<BinaryDiscipline>());
     registry.add(std::make_unique<SpokenDiscipline>());
+    registry.add(std::make_unique<WordsDiscipline>());
+    registry.add(std::make_unique<HistoryDiscipline>());
     return registry;
 }
 
