@@ -6,6 +6,10 @@
 #include "TForm_CPTnumberListen.h"
 #include "TForm_CPTBinary.h"
 #include "TForm_CPTbinaryShow.h"
+#include "TForm_CPTHistoryEvent.h"
+#include "TForm_CPTHistoryShow.h"
+#include "TForm_CPTrandomVocabulary.h"
+#include "TForm_wordPk.h"
 #include "result_registry.h"
 #include "tab_registry.h"
 
@@ -14,10 +18,14 @@ void registerDisciplineWindows(TabRegistry& registry)
     registry.add(1, [] { return new TForm_CPTnumberMemory; });
     registry.add(9, [] { return new TForm_CPTnumberListen; });
     registry.add(6, [] { return new TForm_CPTBinary; });
+    registry.add(3, [] { return new TForm_CPTrandomVocabulary; });
+    registry.add(4, [] { return new TForm_CPTHistoryEvent; });
 
     // The result window of each record type of the completed-challenges table.
     ResultWindowRegistry& results = ResultWindowRegistry::instance();
     results.add<TForm_CPTnumShow>(QStringLiteral("快速数字"), QStringLiteral("快速数字记忆对战"));
     results.add<TForm_CPTListenShow>(QStringLiteral("听记数字"), QStringLiteral("听记数字对战"));
     results.add<TForm_CPTbinaryShow>(QStringLiteral("二进制数字"), QStringLiteral("二进制数字记忆对战"));
+    results.add<TForm_wordPk>(QStringLiteral("随机词汇"), QStringLiteral("随机词汇对局显示"));
+    results.add<TForm_CPTHistoryShow>(QStringLiteral("历史事件"), QStringLiteral("虚拟历史记忆对战"));
 }
