@@ -126,9 +126,12 @@ void DuelResultWindow::buildBottom()
         const char* caption;
         int row, col;
     };
-    const Info infos[] = {{"pktime", "记忆时限:", 0, 0},       {"mmtime", "答题时限:", 0, 1},
-                          {"create_at", "挑战创建时间:", 0, 2}, {"success_at", "挑战完成时间:", 0, 3},
-                          {"pt", "挑战平台:", 1, 0},           {"accept_pt", "应战平台:", 1, 1},
+    const Info infos[] = {{"pktime", "记忆时限:", 0, 0},
+                          {"mmtime", "答题时限:", 0, 1},
+                          {"create_at", "挑战创建时间:", 0, 2},
+                          {"success_at", "挑战完成时间:", 0, 3},
+                          {"pt", "挑战平台:", 1, 0},
+                          {"accept_pt", "应战平台:", 1, 1},
                           {"dzid", "对战ID:", 1, 2}};
     for (const Info& info : infos) {
         QLabel* l = valueLabel(RzPanel2, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));

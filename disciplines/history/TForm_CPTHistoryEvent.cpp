@@ -151,7 +151,8 @@ TForm_CPTHistoryEvent::TForm_CPTHistoryEvent(QWidget* parent) : ChallengeWindow(
     StringGrid2->setVisible(false);
     StringGrid2->setEnabled(false);
 
-    contentPager = new ContentPager(2, [this](int index) { showPage(index); }, false, RzPanel2);
+    contentPager = new ContentPager(
+        2, [this](int index) { showPage(index); }, false, RzPanel2);
     ButtonPageUp = contentPager->ButtonPageUp;
     ButtonPageDown = contentPager->ButtonPageDown;
     LabelPage = contentPager->LabelPage;
@@ -184,8 +185,7 @@ void TForm_CPTHistoryEvent::layoutContent(const QString& content)
         throw ContentError(QStringLiteral("数据提交发生错误!"));
     }
     if (events.size() != history_codec::kEventCount)
-        throw ContentError(
-            QStringLiteral("历史事件数据不完整：应有40个事件，收到%1个。").arg(events.size()));
+        throw ContentError(QStringLiteral("历史事件数据不完整：应有40个事件，收到%1个。").arg(events.size()));
     m_count = int(events.size());
     history_grid::clearEvents(StringGrid1);
     history_grid::clearEvents(StringGrid2);

@@ -47,6 +47,6 @@ protected:
 private:
     void showPage(int index);
 
-    int m_count = 0;          // content events (Label2)
+    int m_count = 0;           // content events (Label2)
     QStringList m_recallTexts; // the recall reply's events, in its order
 };

@@ -1,27 +1,18 @@
 #include "history_grid.h"
 
-#include <QHeaderView>
 #include <QTableWidget>
+
+#include "string_grid.h"
 
 namespace history_grid {
 
+using string_grid::setText;
+
 QTableWidget* make(QWidget* parent, const QString& name, const QString& accessible, int rowHeight)
 {
-    auto* grid = new QTableWidget(kRows, 3, parent);
-    grid->setObjectName(name);
-    grid->setAccessibleName(accessible);
-    grid->horizontalHeader()->setVisible(false);
-    grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setMinimumSectionSize(1);
-    grid->verticalHeader()->setMinimumSectionSize(1);
-    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setTextElideMode(Qt::ElideNone); // a narrow column clips, as a plain grid does
+    QTableWidget* grid = string_grid::make(parent, name, accessible, kRows, 3, 14, rowHeight);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont f = grid->font();
-    f.setPixelSize(14);
-    grid->setFont(f);
     return grid;
 }
 
@@ -34,22 +25,6 @@ void layOut(QTableWidget* grid, int numberWidth, int dateWidth, int eventWidth)
     setText(grid, 0, 0, QStringLiteral("Number"));
     setText(grid, 0, 1, QStringLiteral("Date"));
     setText(grid, 0, 2, QStringLiteral("Event"));
-}
-
-QString text(const QTableWidget* grid, int row, int column)
-{
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-void setText(QTableWidget* grid, int row, int column, const QString& text, bool editable)
-{
-    auto* item = new QTableWidgetItem(text);
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable)
-        flags |= Qt::ItemIsEditable;
-    item->setFlags(flags);
-    grid->setItem(row, column, item);
 }
 
 void clearEvents(QTableWidget* grid)

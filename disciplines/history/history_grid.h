@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "string_grid.h"
+
 class QTableWidget;
 class QWidget;
 
@@ -15,8 +17,8 @@ constexpr int kRows = 41;
 QTableWidget* make(QWidget* parent, const QString& name, const QString& accessible, int rowHeight);
 // Column widths and the header row.
 void layOut(QTableWidget* grid, int numberWidth, int dateWidth, int eventWidth);
-QString text(const QTableWidget* grid, int row, int column);
-void setText(QTableWidget* grid, int row, int column, const QString& text, bool editable = false);
+using string_grid::setText;
+using string_grid::text;
 // Rows 1 to 40 empty again.
 void clearEvents(QTableWidget* grid);
 

@@ -12,46 +12,13 @@
 #include "TForm_wordPk.h"
 #include "content_error.h"
 #include "marked_cell_delegate.h"
+#include "string_grid.h"
 #include "word_mark_colour.h"
 #include "words_codec.h"
 
 namespace {
 
 constexpr int kAnswerWidths[words_codec::kAnswerColumns] = {33, 99, 33, 99, 33, 99, 33, 99, 33, 99};
-
-QTableWidget* makeGrid(QWidget* parent, const QString& name, const QString& accessible, int fontPixels)
-{
-    auto* grid = new QTableWidget(1, 1, parent);
-    grid->setObjectName(name);
-    grid->setAccessibleName(accessible);
-    grid->horizontalHeader()->setVisible(false);
-    grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setMinimumSectionSize(1);
-    grid->verticalHeader()->setMinimumSectionSize(1);
-    grid->verticalHeader()->setDefaultSectionSize(25);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setTextElideMode(Qt::ElideNone); // "100" in its 33-px column clips instead of "1…"
-    QFont f = grid->font();
-    f.setPixelSize(fontPixels);
-    grid->setFont(f);
-    return grid;
-}
-
-QString textOf(const QTableWidget* grid, int row, int column)
-{
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-void setText(QTableWidget* grid, int row, int column, const QString& text, bool editable = false)
-{
-    auto* item = new QTableWidgetItem(text);
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable)
-        flags |= Qt::ItemIsEditable;
-    item->setFlags(flags);
-    grid->setItem(row, column, item);
-}
 
 } // namespace
 
@@ -80,7 +47,8 @@ TForm_CPTrandomVocabulary::TForm_CPTrandomVocabulary(QWidget* parent) : Challeng
     Label_time->setFont(clock);
 
     // Both grids sit 9 px under the top bar, as the window's form places them.
-    StringGrid1 = makeGrid(contentArea(), QStringLiteral("StringGrid1"), QStringLiteral("词汇表格"), 14);
+    StringGrid1 =
+        string_grid::make(contentArea(), QStringLiteral("StringGrid1"), QStringLiteral("词汇表格"), 1, 1, 14, 25);
     StringGrid1->setGeometry(0, 9, 700, 529);
     StringGrid1->setTabKeyNavigation(true);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -88,14 +56,16 @@ TForm_CPTrandomVocabulary::TForm_CPTrandomVocabulary(QWidget* parent) : Challeng
     StringGrid1->horizontalHeader()->setDefaultSectionSize(130);
     StringGrid1->setItemDelegate(new MarkedCellDelegate(
         [this](const QModelIndex& index) -> std::optional<MarkColour> {
-            if (phase() != Phase::Finished || index.column() % 2 == 0 || StringGrid1->columnCount() != words_codec::kAnswerColumns)
+            if (phase() != Phase::Finished || index.column() % 2 == 0 ||
+                StringGrid1->columnCount() != words_codec::kAnswerColumns)
                 return std::nullopt;
             return wordMarkColour(words_codec::markOf(index.data().toString()));
         },
         StringGrid1));
     StringGrid1->installEventFilter(this);
 
-    StringGrid2 = makeGrid(contentArea(), QStringLiteral("StringGrid2"), QStringLiteral("记忆词汇对照表格"), 11);
+    StringGrid2 = string_grid::make(contentArea(), QStringLiteral("StringGrid2"), QStringLiteral("记忆词汇对照表格"), 1,
+                                    1, 11, 25);
     StringGrid2->setGeometry(700, 9, 361, 529);
     StringGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -125,8 +95,8 @@ void TForm_CPTrandomVocabulary::memoriseLayout()
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kMemoriseColumns; ++c) {
             const QString text = memoriseCell(m_words, c, r);
-            setText(StringGrid1, r, c, text);
-            setText(StringGrid2, r, c, text);
+            string_grid::setText(StringGrid1, r, c, text);
+            string_grid::setText(StringGrid2, r, c, text);
         }
 }
 
@@ -157,8 +127,8 @@ void TForm_CPTrandomVocabulary::toAnswerView()
         StringGrid1->setColumnWidth(c, kAnswerWidths[c]);
     for (int r = 0; r < kRows; ++r)
         for (int p = 0; p < kMemoriseColumns; ++p) {
-            setText(StringGrid1, r, 2 * p, QString::number(placeNumber(p, r)));
-            setText(StringGrid1, r, 2 * p + 1, QString(), true);
+            string_grid::setText(StringGrid1, r, 2 * p, QString::number(placeNumber(p, r)));
+            string_grid::setText(StringGrid1, r, 2 * p + 1, QString(), true);
         }
     StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                                  QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
@@ -180,7 +150,9 @@ void TForm_CPTrandomVocabulary::markBeforeSend()
         return;
     for (int r = 0; r < kRows; ++r)
         for (int p = 0; p < kMemoriseColumns; ++p)
-            setText(StringGrid1, r, 2 * p + 1, words_codec::markAnswer(textOf(StringGrid1, r, 2 * p + 1), m_words[wordIndex(p, r)]));
+            string_grid::setText(
+                StringGrid1, r, 2 * p + 1,
+                words_codec::markAnswer(string_grid::text(StringGrid1, r, 2 * p + 1), m_words[wordIndex(p, r)]));
     fitCopyColumns();
     StringGrid2->setVisible(true);
     StringGrid2->setEnabled(true);
@@ -192,7 +164,7 @@ void TForm_CPTrandomVocabulary::fitCopyColumns()
     for (int c = 0; c < StringGrid2->columnCount(); ++c) {
         int widest = 0;
         for (int r = 0; r < StringGrid2->rowCount(); ++r)
-            widest = std::max(widest, metrics.horizontalAdvance(textOf(StringGrid2, r, c)));
+            widest = std::max(widest, metrics.horizontalAdvance(string_grid::text(StringGrid2, r, c)));
         StringGrid2->setColumnWidth(c, widest + 10);
     }
 }
@@ -204,7 +176,7 @@ QString TForm_CPTrandomVocabulary::answerText() const
     if (StringGrid1->columnCount() == kAnswerColumns)
         for (int r = 0; r < kRows; ++r)
             for (int p = 0; p < kMemoriseColumns; ++p)
-                answers << textOf(StringGrid1, r, 2 * p + 1);
+                answers << string_grid::text(StringGrid1, r, 2 * p + 1);
     while (answers.size() < kWordCount)
         answers << QString();
     return words_codec::answerText(answers);
@@ -241,8 +213,8 @@ bool TForm_CPTrandomVocabulary::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const int column = StringGrid1->currentColumn();
         const bool navigation = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                                key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
-                                key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+                                key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
+                                key->key() == Qt::Key_Right;
         if (column >= 0 && column % 2 == 0 && !navigation && !key->text().isEmpty()) {
             StringGrid1->setCurrentCell(StringGrid1->currentRow(), column + 1);
             return true;

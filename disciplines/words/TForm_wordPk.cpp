@@ -8,11 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "marked_cell_delegate.h"
+#include "string_grid.h"
 #include "word_mark_colour.h"
 #include "server_access.h"
 #include "words_codec.h"
 
-TForm_wordPk::TForm_wordPk(QWidget* parent) : DuelResultWindow(QStringLiteral("随机词汇对局显示"), QSize(1004, 648), parent)
+TForm_wordPk::TForm_wordPk(QWidget* parent)
+    : DuelResultWindow(QStringLiteral("随机词汇对局显示"), QSize(1004, 648), parent)
 {
     setObjectName(QStringLiteral("Form_wordPk"));
     StringGridSend = makeGrid(QStringLiteral("StringGridSend"), QStringLiteral("红方答案表格"));
@@ -26,26 +28,16 @@ TForm_wordPk::TForm_wordPk(QWidget* parent) : DuelResultWindow(QStringLiteral("�
 
 QTableWidget* TForm_wordPk::makeGrid(const QString& name, const QString& accessible)
 {
-    auto* grid = new QTableWidget(1, 1, answerArea());
-    grid->setObjectName(name);
-    grid->setAccessibleName(accessible);
-    grid->horizontalHeader()->setVisible(false);
-    grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setMinimumSectionSize(1);
+    QTableWidget* grid = string_grid::make(answerArea(), name, accessible, 1, 1, 12, 25);
     grid->horizontalHeader()->setDefaultSectionSize(100);
-    grid->verticalHeader()->setDefaultSectionSize(25);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setTextElideMode(Qt::ElideNone);
     grid->setTabKeyNavigation(true);
-    QFont f = grid->font();
-    f.setPixelSize(12);
-    grid->setFont(f);
     grid->setItemDelegate(new MarkedCellDelegate(
         [this, grid](const QModelIndex& index) -> std::optional<MarkColour> {
             if (grid == StringGrid1 || index.column() % 2 == 0)
                 return std::nullopt;
             const QTableWidgetItem* content = StringGrid1->item(index.row(), index.column());
-            return wordMarkColour(words_codec::resultMark(index.data().toString(), content ? content->text() : QString()));
+            return wordMarkColour(
+                words_codec::resultMark(index.data().toString(), content ? content->text() : QString()));
         },
         grid));
     return grid;

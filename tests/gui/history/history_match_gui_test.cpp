@@ -156,7 +156,8 @@ void HistoryMatchTest::senderPlaysWholeMatch()
     QVERIFY(!yearOf(w, first).isEmpty());
     // Letters, a minus sign and a fifth digit are dropped.
     const QString right = yearOf(w, first);
-    QVERIFY(grid_probe::typeInto(w.StringGrid1, 1, 1, right.left(2) + QStringLiteral("a-") + right.mid(2) + QStringLiteral("7")));
+    QVERIFY(grid_probe::typeInto(w.StringGrid1, 1, 1,
+                                 right.left(2) + QStringLiteral("a-") + right.mid(2) + QStringLiteral("7")));
     QCOMPARE(cell(w.StringGrid1, 1, 1), right);
     const QString wrong = otherYear(yearOf(w, second));
     QVERIFY(grid_probe::typeInto(w.StringGrid1, 2, 1, wrong));
@@ -232,9 +233,9 @@ void HistoryMatchTest::acceptedChallengeShowsBothAnswers()
     QStringList answer(40, QStringLiteral(" "));
     answer[0] = year0;
     answer[1] = otherYear(year1);
-    const JsonEnvelope sent(http.postText(TMyFun::serverUrl(QStringLiteral("/HistoryPk/pk/")),
-                                          {{QStringLiteral("op"), QStringLiteral("3")},
-                                           {QStringLiteral("data"), answer.join('|')}}));
+    const JsonEnvelope sent(
+        http.postText(TMyFun::serverUrl(QStringLiteral("/HistoryPk/pk/")),
+                      {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), answer.join('|')}}));
     const QString dzid = sent.text(QStringLiteral("dzid"));
     QVERIFY(!dzid.isEmpty());
 
@@ -319,7 +320,8 @@ void HistoryMatchTest::scriptedContents()
     QVERIFY(!w.Button_ok->isHidden() && w.Button_ok->isEnabled());
     QCOMPARE(cell(w.StringGrid1, 1, 1), QStringLiteral("1642"));
 
-    scripted.answer(QStringLiteral("/HistoryPk/pk/op/2"), R"({"status":"ok","message":"","mmtime":"60000","data":"x"})");
+    scripted.answer(QStringLiteral("/HistoryPk/pk/op/2"),
+                    R"({"status":"ok","message":"","mmtime":"60000","data":"x"})");
     w.Button_ok->click();
     QCOMPARE(dialogs.count(), 2);
     QCOMPARE(dialogs.last().text, QStringLiteral("数据提交发生错误!"));

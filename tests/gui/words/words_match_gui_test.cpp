@@ -91,8 +91,8 @@ void WordsMatchTest::senderPlaysWholeMatch()
     QSignalSpy firstListing(w.RzPanel3, &PagedTable::listed);
     QVERIFY(firstListing.wait()); // the table lists itself once, 500 ms after creation
     QCOMPARE(w.windowTitle(), QStringLiteral("随机词汇记忆对战"));
-    QCOMPARE(w.ComboBox_lang->currentText(), lang == QLatin1String("en") ? QStringLiteral("English")
-                                                                         : QStringLiteral("中文"));
+    QCOMPARE(w.ComboBox_lang->currentText(),
+             lang == QLatin1String("en") ? QStringLiteral("English") : QStringLiteral("中文"));
     QCOMPARE(w.ListView1->horizontalHeaderItem(4)->text(), QStringLiteral("词汇语言"));
     QVERIFY(!w.Button_ok->isVisible());
 

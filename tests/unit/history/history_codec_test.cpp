@@ -34,8 +34,7 @@ TEST(HistoryContent, RecallListInTheServersOrder)
 
 TEST(HistoryAnswer, TrimmedYearsAndOneSpaceForEmpty)
 {
-    EXPECT_EQ(answerText({QStringLiteral(" 1642 "), QString(), QStringLiteral("1066")}),
-              QStringLiteral("1642| |1066"));
+    EXPECT_EQ(answerText({QStringLiteral(" 1642 "), QString(), QStringLiteral("1066")}), QStringLiteral("1642| |1066"));
     EXPECT_EQ(answerText(QStringList(kEventCount)), QStringList(kEventCount, QStringLiteral(" ")).join('|'));
 }
 
@@ -58,8 +57,13 @@ TEST(HistoryMarking, TypedYearsJoinedWithTheMemorisedYearOfTheSameEvent)
     {
         const char* cell;
         Mark mark;
-    } cases[] = {{"1642-1642", Mark::Right}, {"1624-1642", Mark::Wrong}, {"", Mark::None},       {"  ", Mark::None},
-                 {"1777", Mark::Wrong},      {" 1642 - 1642", Mark::Right}, {"1642-1642-1650", Mark::Right}};
+    } cases[] = {{"1642-1642", Mark::Right},
+                 {"1624-1642", Mark::Wrong},
+                 {"", Mark::None},
+                 {"  ", Mark::None},
+                 {"1777", Mark::Wrong},
+                 {" 1642 - 1642", Mark::Right},
+                 {"1642-1642-1650", Mark::Right}};
     for (const Case& k : cases)
         EXPECT_EQ(markOf(QString::fromLatin1(k.cell)), k.mark) << k.cell;
 

@@ -75,8 +75,8 @@ TEST(WordsServerScoring, ColumnsOfTwentyAsTheSheetShowsThem)
         {content, 100, 100},
         {with({{0, "X " + c[0] + "s"}}), 90, 99},
         {with({{0, " "}}), 90, 99},
-        {with({{0, " "}, {5, " "}}), 80, 98},       // two mistakes in one column
-        {with({{0, " "}, {1, " "}}), 80, 98},       // one mistake in each of two columns
+        {with({{0, " "}, {5, " "}}), 80, 98},        // two mistakes in one column
+        {with({{0, " "}, {1, " "}}), 80, 98},        // one mistake in each of two columns
         {with({{1, c[1] + "x"}, {6, " "}}), 80, 98}, // a misspelling scores nothing
         {with({{0, "X " + c[0]}}), 90, 99},          // the wrong mark makes it wrong
         {join(std::vector<std::string>(100, " ")), 0, 0},
