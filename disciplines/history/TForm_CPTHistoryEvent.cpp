@@ -3,7 +3,6 @@
 #include <functional>
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -30,26 +29,6 @@ MarkColour colourOf(history_codec::Mark mark)
     return mark == history_codec::Mark::Right ? MarkColour::Right : MarkColour::Wrong;
 }
 
-// The date editor: digits only, at most four (its validator); a refused key ends here instead
-// of reaching the grid, which would take it as the start of another edit.
-class YearEdit final : public QLineEdit
-{
-public:
-    explicit YearEdit(QWidget* parent) : QLineEdit(parent)
-    {
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), this));
-        setAccessibleName(QStringLiteral("年份"));
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        QLineEdit::keyPressEvent(event);
-        if (!event->text().isEmpty())
-            event->accept();
-    }
-};
-
 // The event grid's cells: the typed years (at most four digits), the entry boxes while
 // recalling, the marks once sent, and the red line above row 31 in every phase.
 class EventCellDelegate final : public QStyledItemDelegate
@@ -60,10 +39,13 @@ public:
     {
     }
 
+    // The date editor: digits only, at most four.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* editor = new YearEdit(parent);
+        auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        editor->setAccessibleName(QStringLiteral("年份"));
+        editor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), editor));
         return editor;
     }
 
