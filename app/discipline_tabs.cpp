@@ -8,6 +8,10 @@
 #include "TForm_CPTbinaryShow.h"
 #include "TForm_CPTpokerMemory.h"
 #include "TForm_CPTpokerShow.h"
+#include "TForm_CPTHistoryEvent.h"
+#include "TForm_CPTHistoryShow.h"
+#include "TForm_CPTrandomVocabulary.h"
+#include "TForm_wordPk.h"
 #include "result_registry.h"
 #include "tab_registry.h"
 
@@ -17,6 +21,8 @@ void registerDisciplineWindows(TabRegistry& registry)
     registry.add(9, [] { return new TForm_CPTnumberListen; });
     registry.add(6, [] { return new TForm_CPTBinary; });
     registry.add(2, [] { return new TForm_CPTpokerMemory; });
+    registry.add(3, [] { return new TForm_CPTrandomVocabulary; });
+    registry.add(4, [] { return new TForm_CPTHistoryEvent; });
 
     // The result window of each record type of the completed-challenges table.
     ResultWindowRegistry& results = ResultWindowRegistry::instance();
@@ -24,4 +30,6 @@ void registerDisciplineWindows(TabRegistry& registry)
     results.add<TForm_CPTListenShow>(QStringLiteral("听记数字"), QStringLiteral("听记数字对战"));
     results.add<TForm_CPTbinaryShow>(QStringLiteral("二进制数字"), QStringLiteral("二进制数字记忆对战"));
     results.add<TForm_CPTpokerShow>(QStringLiteral("快速扑克"), QStringLiteral("快速扑克记忆对战"));
+    results.add<TForm_wordPk>(QStringLiteral("随机词汇"), QStringLiteral("随机词汇对局显示"));
+    results.add<TForm_CPTHistoryShow>(QStringLiteral("历史事件"), QStringLiteral("虚拟历史记忆对战"));
 }

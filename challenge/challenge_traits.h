@@ -50,6 +50,10 @@ struct ChallengeTraits
     bool showRecallButton = false;
     // Reset the buttons and enter the finished phase before the answer is sent.
     bool resetBeforeSubmit = false;
+    // ComboBox_lang ("中文" / "English") in the top bar: preset from the settings' content
+    // language, locked from a successful start until the submission, appended to the initiate
+    // path as "/lang/cn" or "/lang/en".
+    bool languageBox = false;
 
     ClockDirection memoriseClock = ClockDirection::Down;
     ClockDirection recallClock = ClockDirection::Down;

@@ -1,5 +1,6 @@
 #include "challenge_window.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -173,10 +174,28 @@ void ChallengeWindow::buildBars()
     m_bottomLayout->addWidget(Button_subit);
     m_bottomLayout->addStretch(1);
 
+    if (m_traits.languageBox)
+        buildLanguageBox();
+
     connect(ButtonStart, &QPushButton::clicked, this, &ChallengeWindow::ButtonStartClick);
     connect(Button_ok, &QPushButton::clicked, this, &ChallengeWindow::Button_okClick);
     connect(Button_subit, &QPushButton::clicked, this, &ChallengeWindow::Button_subitClick);
     connect(Button1Refresh, &QPushButton::clicked, this, &ChallengeWindow::Button1RefreshClick);
+}
+
+void ChallengeWindow::buildLanguageBox()
+{
+    ComboBox_lang = new QComboBox(RzPanel1);
+    ComboBox_lang->setObjectName(QStringLiteral("ComboBox_lang"));
+    ComboBox_lang->setAccessibleName(QStringLiteral("语言"));
+    ComboBox_lang->addItems({QStringLiteral("中文"), QStringLiteral("English")});
+    ComboBox_lang->setCurrentIndex(ClientSettings::current().defaultLang == QLatin1String("en") ? 1 : 0);
+    m_topLayout->insertWidget(m_topLayout->indexOf(ButtonStart), ComboBox_lang);
+}
+
+QString ChallengeWindow::contentLanguage() const
+{
+    return ComboBox_lang && ComboBox_lang->currentIndex() == 1 ? QStringLiteral("en") : QStringLiteral("cn");
 }
 
 void ChallengeWindow::placeTable()
@@ -240,6 +259,8 @@ std::optional<QString> ChallengeWindow::post(const QString& path, const FormFiel
 
 QString ChallengeWindow::initiatePath() const
 {
+    if (ComboBox_lang)
+        return m_exchange.initiatePath() + QStringLiteral("/lang/") + contentLanguage();
     return m_exchange.initiatePath();
 }
 
@@ -325,6 +346,10 @@ void ChallengeWindow::enterPhase(Phase phase)
 {
     m_phase = phase;
     xxState = phase == Phase::Memorising ? m_traits.memorisePhaseText : phaseText(phase);
+    if (ComboBox_lang)
+        ComboBox_lang->setEnabled(phase == Phase::Idle || phase == Phase::Finished);
+    if (phase == Phase::Memorising)
+        m_unsent.reset(); // a new challenge: an unsent answer of the last one is given up
     switch (phase) {
     case Phase::Idle:
         ButtonStart->setEnabled(true);
@@ -460,15 +485,23 @@ void ChallengeWindow::Button_okClick()
 
 void ChallengeWindow::Button_subitClick()
 {
-    const bool wasRecalling = m_phase == Phase::Recalling;
-    clearDrawingAids();
+    bool wasRecalling = m_phase == Phase::Recalling;
+    QString payload;
     stopClocks();
-    setAnswerReadOnly();
-    markBeforeSend();
-
-    const QString payload = m_exchange.encipherAnswer(answerText());
-    if (m_traits.resetBeforeSubmit)
-        enterPhase(Phase::Finished);
+    if (m_unsent) {
+        // Sending again what the server never received: the view is marked and read-only
+        // already, and writing the answer from a marked view would change it.
+        payload = m_unsent->payload;
+        wasRecalling = m_unsent->wasRecalling;
+        m_unsent.reset();
+    } else {
+        clearDrawingAids();
+        setAnswerReadOnly();
+        markBeforeSend();
+        payload = m_exchange.encipherAnswer(answerText());
+        if (m_traits.resetBeforeSubmit)
+            enterPhase(Phase::Finished);
+    }
 
     QPointer<ChallengeWindow> alive(this);
     const std::optional<QString> body = post(m_exchange.submitPath(), submitFields(payload));
@@ -476,8 +509,11 @@ void ChallengeWindow::Button_subitClick()
         return;
     const SubmitOutcome submit = m_exchange.readSubmit(body);
     if (submit.failure == ExchangeFailure::NoAnswer) {
-        // The answer stays and "提交验证" stays enabled: the player can send it again.
+        // The answer stays, read-only, and "提交验证" sends it again (also where the phase
+        // was already finished before sending).
         TMyFun::ShowMessage(submit.message);
+        m_unsent = UnsentAnswer{payload, wasRecalling};
+        Button_subit->setEnabled(true);
         submitFailed();
         return;
     }

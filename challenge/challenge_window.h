@@ -13,6 +13,7 @@
 #include "match_exchange.h"
 #include "server_access.h"
 
+class QComboBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -55,6 +56,10 @@ public:
     CancelFlag waitAbort;   // cancel flag of the match's background fetches
 
     Phase phase() const { return m_phase; }
+    // The content language the language box stands at: "cn" ("中文") or "en" ("English").
+    QString contentLanguage() const;
+    // An answer whose submission brought nothing back waits to be sent again.
+    bool answerUnsent() const { return m_unsent.has_value(); }
     const ChallengeTraits& traits() const { return m_traits; }
     const MatchExchange& exchange() const { return m_exchange; }
     // Milliseconds since the memorise phase began (the time a posted start of recall reports).
@@ -71,6 +76,7 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label2 = nullptr;
     QPushButton* Button1Refresh = nullptr;
+    QComboBox* ComboBox_lang = nullptr; // only where traits().languageBox
     QFrame* RzPanel2 = nullptr; // bottom bar
     QPushButton* Button_subit = nullptr;
     QTimer* Timer1 = nullptr;
@@ -184,8 +190,18 @@ private:
     bool runHook(const std::function<void()>& hook, const QString& otherwise) const;
     void openResultWindow(const QString& dzid);
 
+    void buildLanguageBox();
+
+    // An answer the server never received: "提交验证" sends it again as it was written.
+    struct UnsentAnswer
+    {
+        QString payload;
+        bool wasRecalling = false;
+    };
+
     ChallengeTraits m_traits;
     MatchExchange m_exchange;
+    std::optional<UnsentAnswer> m_unsent;
     Phase m_phase = Phase::Idle;
     QTimer* m_recallTimer = nullptr;
     QHBoxLayout* m_topLayout = nullptr;

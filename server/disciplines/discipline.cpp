@@ -30,4 +30,11 @@ std::string memoriseTimeText(int ms)
     return text;
 }
 
+std::string scoreText(double score)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", score);
+    return text;
+}
+
 } // namespace kelvra::server

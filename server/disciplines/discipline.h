@@ -2,8 +2,10 @@
 
 #include "../store/records.h"
 
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +33,7 @@ struct GeneratedContent
 
 struct Score
 {
-    int score = 0;
+    double score = 0; // whole points, or halves where wrong answers cost half a point
     int rightnum = 0;
     std::string rate; // shown as sent, e.g. "85.50%"
 };
@@ -57,6 +59,12 @@ public:
     // The "data" member of op 1 and op 11: by default the content text enciphered with the
     // content key; disciplines that send plain JSON return an object instead.
     virtual nlohmann::json wireContent(const std::string& content, const CipherKeys& keys) const;
+    // The "data" member of op 1 and op 11 as JSON text, for content a json value cannot hold
+    // (an object whose member names repeat); when given, it is sent instead of wireContent().
+    virtual std::optional<std::string> wireContentText(const std::string& /*content*/) const { return std::nullopt; }
+    // The content languages of the discipline ("/lang/cn", "/lang/en"); the practice opponent
+    // keeps an open challenge in each.
+    virtual std::vector<std::string> contentLanguages() const { return {"cn"}; }
     // The answer text from the "data" field of op 3; throws when it cannot be read.
     virtual std::string readAnswer(const std::string& data, const CipherKeys& keys) const;
     virtual Score score(const std::string& content, const std::string& answer) const = 0;
@@ -89,5 +97,7 @@ std::string rateText(int right, int total);
 
 // A memorising time as the players read it: seconds with two decimals, "83.25秒".
 std::string memoriseTimeText(int ms);
+// A score as the client shows it: "12" for whole points, "11.5" with a half, "-2" below zero.
+std::string scoreText(double score);
 
 } // namespace kelvra::server

@@ -2,8 +2,10 @@
 
 #include "binary_discipline.h"
 #include "cards_discipline.h"
+#include "history_discipline.h"
 #include "numbers_discipline.h"
 #include "spoken_discipline.h"
+#include "words_discipline.h"
 
 namespace kelvra::server {
 
@@ -14,6 +16,8 @@ DisciplineRegistry DisciplineRegistry::standard()
     registry.add(std::make_unique<BinaryDiscipline>());
     registry.add(std::make_unique<SpokenDiscipline>());
     registry.add(std::make_unique<CardsDiscipline>());
+    registry.add(std::make_unique<WordsDiscipline>());
+    registry.add(std::make_unique<HistoryDiscipline>());
     return registry;
 }
 

@@ -76,10 +76,14 @@ ContentOptions parseOptions(const std::string& tail)
     return options;
 }
 
-json contentReply(RouteContext& ctx, const Discipline& discipline, const ChallengeRecord& c)
+void sendContent(RouteContext& ctx, httplib::Response& res, const Discipline& discipline, const ChallengeRecord& c)
 {
-    return answer(Route::Content,
-                  {{"data", discipline.wireContent(c.content, ctx.keys)}, {"pktime", std::to_string(c.pktime)}});
+    if (const auto text = discipline.wireContentText(c.content)) {
+        sendJsonWithMember(res, answer(Route::Content, {{"pktime", std::to_string(c.pktime)}}), "data", *text);
+        return;
+    }
+    sendJson(res, answer(Route::Content,
+                         {{"data", discipline.wireContent(c.content, ctx.keys)}, {"pktime", std::to_string(c.pktime)}}));
 }
 
 void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& discipline, const SessionRecord& session,
@@ -132,7 +136,7 @@ void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Respo
     // The acceptor's submission completes the challenge; the client then opens the result
     // window for "dzid" and reads nothing else.
     json reply = answer(Route::Submit, {{"message", submitted.completed ? "应战完成" : "发起挑战成功"},
-                                        {"pkcore", std::to_string(submitted.score.score)},
+                                        {"pkcore", scoreText(submitted.score.score)},
                                         {"rightnum", std::to_string(submitted.score.rightnum)},
                                         {"rate", submitted.score.rate},
                                         {"answertime", std::to_string(submitted.answertime)},
@@ -210,7 +214,7 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                                    ctx.matches.initiate(discipline, session.userId, session.pt, options);
                                ctx.db.setCurrentChallenge(session.token, discipline.path(), c.id, roles::sender,
                                                           clock::nowMs());
-                               sendJson(res, contentReply(ctx, discipline, c));
+                               sendContent(ctx, res, discipline, c);
                            }));
 
     server.Get(R"(/(\w+)/pk/op/11/id/([^/]*)/?)",
@@ -229,7 +233,7 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                                }
                                ctx.db.setCurrentChallenge(session.token, discipline.path(), accepted.challenge.id,
                                                           roles::acceptor, clock::nowMs());
-                               sendJson(res, contentReply(ctx, discipline, accepted.challenge));
+                               sendContent(ctx, res, discipline, accepted.challenge);
                            }));
 
     server.Get(R"(/(\w+)/pk/op/2((?:/[^/]*)*))",

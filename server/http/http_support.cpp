@@ -16,6 +16,19 @@ void sendJson(httplib::Response& res, const nlohmann::json& body, int status)
                     "application/json; charset=utf-8");
 }
 
+void sendJsonWithMember(httplib::Response& res, nlohmann::json body, const std::string& name,
+                        const std::string& jsonText)
+{
+    body.erase(name);
+    std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text.pop_back(); // the closing brace
+    if (text.size() > 1)
+        text += ',';
+    text += nlohmann::json(name).dump() + ':' + jsonText + '}';
+    res.status = 200;
+    res.set_content(text, "application/json; charset=utf-8");
+}
+
 nlohmann::json refusal(const std::string& message, const std::string& status)
 {
     return {{"status", status}, {"message", message}};

@@ -25,6 +25,10 @@ inline constexpr std::int64_t kSessionIdleMs = 24LL * 3600 * 1000;
 inline constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
 
 void sendJson(httplib::Response& res, const nlohmann::json& body, int status = 200);
+// `body` with its member `name` replaced by `jsonText`, given as JSON text (an object whose
+// member names repeat cannot live in a json value).
+void sendJsonWithMember(httplib::Response& res, nlohmann::json body, const std::string& name,
+                        const std::string& jsonText);
 // {"status": status, "message": message}, for answers outside the client's routes (an unknown
 // address, a failed request); the routes answer through envelope.h.
 nlohmann::json refusal(const std::string& message, const std::string& status = "fail");

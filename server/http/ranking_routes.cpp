@@ -48,7 +48,7 @@ std::string rankingBody(RouteContext& ctx, const RankedDiscipline& d)
         const std::string user = htmlEscape(r.name);
         body += "<tr><td>" + std::to_string(++place) + "</td><td><a href=\"/data/showuser.html?username=" +
                 htmlEscape(httplib::detail::encode_query_param(r.name)) + "\">" + user + "</a></td><td>" +
-                std::to_string(r.bestScore) + "</td><td>";
+                scoreText(r.bestScore) + "</td><td>";
         if (timed)
             body += (r.bestFullMemoriseMs > 0 ? memoriseTimeText(r.bestFullMemoriseMs) : "-") + "</td><td>";
         body += std::to_string(r.duels) + "</td><td>" + std::to_string(r.wins) + "</td></tr>\n";
@@ -73,7 +73,7 @@ std::string userBody(RouteContext& ctx, const std::string& name)
         const std::string outcome = c.won == "平局" ? "平局" : (c.won == "红方胜") == sender ? "胜" : "负";
         body += "<tr><td>" + std::to_string(c.id) + "</td><td>" + htmlEscape(d ? d->displayName() : c.discipline) +
                 "</td><td>" + htmlEscape(sender ? c.acceptorName : c.senderName) + "</td><td>" +
-                std::to_string(answer.score) + "</td><td>" + htmlEscape(answer.rate) + "</td><td>" + outcome +
+                scoreText(answer.score) + "</td><td>" + htmlEscape(answer.rate) + "</td><td>" + outcome +
                 "</td><td>" + clock::formatPlatformTime(c.completedAt) + "</td></tr>\n";
     }
     return body + "</table>";

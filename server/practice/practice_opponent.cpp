@@ -87,11 +87,20 @@ void PracticeOpponent::tick()
     const std::string pt = "server";
 
     for (const Discipline* discipline : m_disciplines.all()) {
-        if (m_db.countWaiting(me, discipline->path()) > 0)
-            continue;
-        const ChallengeRecord c = m_matches.initiate(*discipline, me, pt, ContentOptions{});
-        const std::string answer = discipline->practiceAnswer(c.content, m_settings.opponentAccuracy, m_rng);
-        m_matches.submit(*discipline, c.id, me, roles::sender, answer, answerTime(c.mmtime), answerTime(c.pktime));
+        const std::vector<std::string> languages = discipline->contentLanguages();
+        for (const std::string& lang : languages) {
+            // One language: whatever the discipline records as the language counts.
+            const std::int64_t waiting = languages.size() == 1 ? m_db.countWaiting(me, discipline->path())
+                                                               : m_db.countWaiting(me, discipline->path(), lang);
+            if (waiting > 0)
+                continue;
+            ContentOptions options;
+            options.lang = lang;
+            const ChallengeRecord c = m_matches.initiate(*discipline, me, pt, options);
+            const std::string answer = discipline->practiceAnswer(c.content, m_settings.opponentAccuracy, m_rng);
+            m_matches.submit(*discipline, c.id, me, roles::sender, answer, answerTime(c.mmtime),
+                             answerTime(c.pktime));
+        }
     }
 
     const std::int64_t cutoff = clock::nowMs() - m_settings.opponentDelayMs;

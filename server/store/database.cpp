@@ -416,6 +416,16 @@ std::vector<ChallengeRecord> Database::listOpenSubmittedBefore(std::int64_t excl
     return readChallenges(st);
 }
 
+std::int64_t Database::countWaiting(std::int64_t senderId, const std::string& discipline, const std::string& lang)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "SELECT COUNT(*) FROM challenges WHERE sender_id = ?1 AND discipline = ?2 AND lang = ?3 "
+                       "AND status = 'open'");
+    st.bind(1, senderId).bind(2, discipline).bind(3, lang);
+    st.step();
+    return st.int64(0);
+}
+
 std::int64_t Database::countWaiting(std::int64_t senderId, const std::string& discipline)
 {
     std::lock_guard lock(m_mutex);
@@ -465,7 +475,7 @@ std::optional<AnswerRecord> Database::findAnswer(std::int64_t challengeId, const
     a.challengeId = st.int64(0);
     a.role = st.text(1);
     a.answer = st.text(2);
-    a.score = static_cast<int>(st.int64(3));
+    a.score = st.real(3);
     a.rightnum = static_cast<int>(st.int64(4));
     a.rate = st.text(5);
     a.answertime = static_cast<int>(st.int64(6));
@@ -490,7 +500,7 @@ std::vector<RankingRow> Database::ranking(const std::string& discipline, int lim
     st.bind(1, discipline).bind(2, limit);
     std::vector<RankingRow> rows;
     while (st.step())
-        rows.push_back({st.text(0), static_cast<int>(st.int64(1)), static_cast<int>(st.int64(2)),
+        rows.push_back({st.text(0), st.real(1), static_cast<int>(st.int64(2)),
                         static_cast<int>(st.int64(3)), static_cast<int>(st.int64(4))});
     return rows;
 }

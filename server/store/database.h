@@ -65,6 +65,8 @@ public:
     std::vector<ChallengeRecord> listOpenSubmittedBefore(std::int64_t excludeSender, std::int64_t submittedBefore);
     // Challenges of one sender and discipline that are still waiting for an acceptor.
     std::int64_t countWaiting(std::int64_t senderId, const std::string& discipline);
+    // The same, for one content language.
+    std::int64_t countWaiting(std::int64_t senderId, const std::string& discipline, const std::string& lang);
 
     // Stores an answer and moves the challenge to newStatus in one transaction ("won" and
     // the completion time are written when newStatus is completed). False when this role

@@ -74,7 +74,7 @@ struct AnswerRecord
     std::int64_t challengeId = 0;
     std::string role;
     std::string answer;
-    int score = 0;
+    double score = 0;
     int rightnum = 0;
     std::string rate;
     int answertime = 0;
@@ -86,7 +86,7 @@ struct AnswerRecord
 struct RankingRow
 {
     std::string name;
-    int bestScore = 0;
+    double bestScore = 0;
     int duels = 0;
     int wins = 0;
     int bestFullMemoriseMs = 0; // quickest memorising of a full set, 0 when none was timed

@@ -1,5 +1,7 @@
 #include "platform_api.h"
 
+#include <set>
+
 namespace {
 
 class PracticeTest : public ServerTest
@@ -61,6 +63,36 @@ TEST_F(PracticeTest, AcceptsAndAnswersAChallengeSomeoneInitiated)
     EXPECT_EQ(data.value("accept_pt", "").empty(), false);
     EXPECT_EQ(splitItems(data.value("acceptuseranswerdata", "")).size(), 200u);
     EXPECT_EQ(data.value("won", ""), "红方胜"); // a perfect answer beats one at half accuracy
+}
+
+TEST_F(PracticeTest, KeepsOneOpenChallengePerContentLanguage)
+{
+    auto languagesOf = [this](const std::string& path) {
+        std::multiset<std::string> langs;
+        const auto table = alice.get("/" + path + "/pk/op/90/qytype/1/page/1");
+        for (const auto& row : table.value("data", nlohmann::json::array()))
+            if (row.value("senduser", "") == "陪练")
+                langs.insert(row.value("lang", ""));
+        return langs;
+    };
+    const std::multiset<std::string> both{"cn", "en"};
+    for (const std::string path : {"WordPk", "HistoryPk"})
+        EXPECT_TRUE(waitFor([&] { return languagesOf(path) == both; })) << path;
+    EXPECT_EQ(languagesOf("NumPk").size(), 1u);
+
+    // The opponent also accepts and answers what a player initiates in English.
+    const auto start = alice.get("/HistoryPk/pk/op/1/lang/en");
+    ASSERT_EQ(start.value("status", ""), "ok");
+    ASSERT_TRUE(start.at("data").is_object()); // 40 events, fewer names where a year repeats
+    const auto recall = alice.get("/HistoryPk/pk/op/2");
+    ASSERT_EQ(recall.at("data").size(), 40u);
+    const auto sent = alice.post("/HistoryPk/pk/", {{"op", "3"}, {"data", " "}});
+    const std::string id = sent.value("dzid", "");
+    ASSERT_FALSE(id.empty());
+    nlohmann::json record;
+    ASSERT_TRUE(waitFor([&] { return (record = alice.get("/All/pk/op/91/id/" + id)).value("status", "") == "ok"; }));
+    EXPECT_EQ(record.at("data").value("acceptuser", ""), "陪练");
+    EXPECT_EQ(record.at("data").at("data").at("year").size(), 40u);
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QHostAddress>
+#include <QImage>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTest>
+#include <QWidget>
+
+// What widget tests read from and do to a string grid as a player would, a server address
+// that answers nothing, and screenshots on request. Header only; the address needs Qt6::Network.
+namespace grid_probe {
+
+inline QString cell(const QTableWidget* grid, int row, int col)
+{
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? item->text() : QString();
+}
+
+// The colour a cell is filled with, sampled at its bottom-left corner, away from its text (the
+// cell is scrolled into view first).
+inline QColor cellColour(QTableWidget* grid, int row, int col)
+{
+    if (QTableWidgetItem* item = grid->item(row, col))
+        grid->scrollToItem(item);
+    const QRect r = grid->visualRect(grid->model()->index(row, col));
+    return grid->viewport()->grab().toImage().pixelColor(r.left() + 1, r.bottom() - 1);
+}
+
+// Opens the cell's editor, types `keys` into it (its validator sees each one) and commits
+// them with Return. False when the cell opened no line editor.
+inline bool typeInto(QTableWidget* grid, int row, int col, const QString& keys)
+{
+    grid->setCurrentCell(row, col);
+    grid->editItem(grid->item(row, col));
+    // The editor just opened (closed ones wait for their deletion, hidden).
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    if (!editor)
+        return false;
+    // Keys where there are keys; what an input method commits (Chinese) goes in as a whole.
+    for (const QChar ch : keys) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(editor, ch.toLatin1());
+        else
+            editor->insert(QString(ch));
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(); // the delegate commits Return through a queued call
+    return true;
+}
+
+// "http://127.0.0.1:PORT" of a loopback port nobody listens on: every request fails.
+inline QString deadServerBase()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// Saves a picture of the window as `name` into the folder the environment variable `folderVar`
+// names; does nothing when it is not set (screenshots for the documentation).
+inline void shoot(QWidget* w, const char* folderVar, const QString& name)
+{
+    const QString folder = qEnvironmentVariable(folderVar);
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents(); // pending layouts first
+    w->grab().save(folder + QLatin1Char('/') + name);
+}
+
+} // namespace grid_probe
