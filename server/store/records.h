@@ -80,6 +80,13 @@ struct AnswerRecord
     std::int64_t submittedAt = 0;
 };
 
+// A player and when the account was made (Unix ms).
+struct JoinedUser
+{
+    std::string name;
+    std::int64_t joinedAt = 0;
+};
+
 // One line of a discipline's ranking.
 struct RankingRow
 {
