@@ -6,6 +6,7 @@
 #include "TForm_CPTnumberListen.h"
 #include "TForm_CPTBinary.h"
 #include "TForm_CPTbinaryShow.h"
+#include "TForm_CPTRecord.h"
 #include "result_registry.h"
 #include "tab_registry.h"
 
@@ -14,6 +15,7 @@ void registerDisciplineWindows(TabRegistry& registry)
     registry.add(1, [] { return new TForm_CPTnumberMemory; });
     registry.add(9, [] { return new TForm_CPTnumberListen; });
     registry.add(6, [] { return new TForm_CPTBinary; });
+    registry.add(10, [] { return new TForm_CPTRecord; });
 
     // The result window of each record type of the completed-challenges table.
     ResultWindowRegistry& results = ResultWindowRegistry::instance();
