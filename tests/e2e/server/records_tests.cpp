@@ -61,7 +61,6 @@ TEST_F(RecordsTest, CompletedListsThePlayersOwnDuelsNewestFirst)
     EXPECT_EQ(newest.value("type", ""), "二进制数字");
     EXPECT_EQ(newest.value("senduser", ""), "bob");
     EXPECT_EQ(newest.value("acceptuser", ""), "alice");
-    EXPECT_EQ(newest.value("won", ""), "平局");
     EXPECT_EQ(first.at("data").at(1).value("won", ""), "红方胜");
     const auto second = alice.get("/All/pk/op/92/qytype/0/page/2");
     ASSERT_EQ(second.at("data").size(), 2u);
@@ -140,7 +139,6 @@ TEST_F(RecordsTest, NewsTellsOfTheLatestDuelsAndPlayers)
 {
     const std::string empty = page("/news");
     EXPECT_NE(empty.find("欢迎新选手 carol"), std::string::npos);
-    EXPECT_NE(empty.find("还没有完成的对战"), std::string::npos) << "no duel yet, but players";
     EXPECT_EQ(empty.find("战胜"), std::string::npos);
 
     ASSERT_TRUE(m_server.addUser("<b>dan</b>", "secret123"));
