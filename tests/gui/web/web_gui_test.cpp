@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWebEnginePage>
