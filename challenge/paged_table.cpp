@@ -119,7 +119,8 @@ void PagedTable::layOutBelow()
     bar->setContentsMargins(20, 4, 20, 4);
     bar->addWidget(LabelCountRecord);
     bar->addSpacing(24);
-    bar->addWidget(Label5);
+    // Its own height, so the page count placed in its gap lines up with its text.
+    bar->addWidget(Label5, 0, Qt::AlignVCenter);
     bar->addSpacing(12);
     bar->addWidget(ButtonPageUp);
     bar->addWidget(ButtonPageDown);
