@@ -48,6 +48,13 @@ QIcon itemIcon(const QString& text)
     return icon;
 }
 
+QIcon blankIcon()
+{
+    QPixmap p(28, 28);
+    p.fill(Qt::transparent);
+    return QIcon(p);
+}
+
 } // namespace
 
 RankingsTab::RankingsTab(std::function<QString()> userName, QWidget* parent)
@@ -89,6 +96,8 @@ RankingsTab::RankingsTab(std::function<QString()> userName, QWidget* parent)
         action->setObjectName(QStringLiteral("rankingItem%1").arg(i));
         if (!item.iconText.isEmpty())
             action->setIcon(itemIcon(item.iconText));
+        else if (!item.caption.isEmpty())
+            action->setIcon(blankIcon()); // no picture, but the caption lines up with the others
         if (item.grouped) {
             action->setCheckable(true);
             m_group->addAction(action);

@@ -185,7 +185,11 @@ void WebTabsTest::rankingItemsLoadTheirPages()
         // Grouped items stay pressed; 5, 7 and 11 leave the pressed item as it was.
         const bool grouped = ranking_items::all()[i].grouped;
         QCOMPARE(item->isChecked(), grouped);
-        QCOMPARE(!item->icon().isNull(), grouped);
+        // Their icons: a normal and a pressed picture; the others' captions only line up.
+        const QImage pressed = item->icon().pixmap(28, QIcon::Normal, QIcon::On).toImage();
+        QCOMPARE(pressed.pixelColor(14, 3).alpha() > 0, grouped);
+        if (grouped)
+            QCOMPARE(pressed.pixelColor(14, 3), QColor(47, 131, 235));
     }
     // The user name went out as UTF-8, percent-encoded, and the server read it back.
     QCOMPARE(ranking_items::pathOf(11, kPlayer), QStringLiteral("/data/showuser.html?username=%E5%BC%A0%E4%B8%89"));
