@@ -24,9 +24,10 @@ std::string number(double v)
     return buffer;
 }
 
-std::string day(std::int64_t ms)
+// "12-17 09:30": month, day and time, since a player's duels often fall on one day.
+std::string moment(std::int64_t ms)
 {
-    return clock::formatPlatformTime(ms).substr(0, 10);
+    return clock::formatPlatformTime(ms).substr(5, 11);
 }
 
 } // namespace
@@ -45,8 +46,8 @@ std::string rankingPage(const std::string& title, const std::string& scoringRule
     body += "</p>\n";
     if (rows.empty())
         return body + "<p class=\"empty\">暂无成绩：完成第一场对战后，这里就会出现排名。</p>";
-    body += "<table class=\"ranking\">\n<thead><tr><th>名次</th><th>选手</th><th>最高得分</th><th>对战次数</th>"
-            "<th>胜场</th><th>胜率</th></tr></thead>\n<tbody>\n";
+    body += "<table class=\"ranking\">\n<thead><tr><th>名次</th><th>选手</th><th class=\"num\">最高得分</th>"
+            "<th class=\"num\">对战次数</th><th class=\"num\">胜场</th><th class=\"num\">胜率</th></tr></thead>\n<tbody>\n";
     int place = 0;
     for (const RankingRow& r : rows) {
         ++place;
@@ -111,8 +112,8 @@ std::string scorePlot(const std::vector<PlayedDuel>& duels)
                "</text>\n";
     }
     svg += "<text class=\"axis\" x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(height - 22) + "\">" +
-           day(first) + "</text><text class=\"axis\" x=\"" + std::to_string(left + plotW) + "\" y=\"" +
-           std::to_string(height - 22) + "\" text-anchor=\"end\">" + day(last) + "</text>\n";
+           moment(first) + "</text><text class=\"axis\" x=\"" + std::to_string(left + plotW) + "\" y=\"" +
+           std::to_string(height - 22) + "\" text-anchor=\"end\">" + moment(last) + "</text>\n";
     for (std::size_t s = 0; s < order.size(); ++s) {
         const std::string colour = kColours[s % std::size(kColours)];
         const auto& points = series[order[s]];
@@ -145,7 +146,7 @@ std::string playerPage(const std::string& name, const std::vector<PlayedDuel>& d
         wins += d.outcome == "胜";
     body += "<p class=\"summary\">已完成 " + std::to_string(duels.size()) + " 场对战，胜 " + std::to_string(wins) +
             " 场。</p>\n<h2>得分走势</h2>\n<figure>" + scorePlot(duels) + "</figure>\n<h2>对战记录</h2>\n";
-    body += "<table>\n<thead><tr><th>对战ID</th><th>项目</th><th>对手</th><th>得分</th><th>正确率</th><th>结果</th>"
+    body += "<table>\n<thead><tr><th>对战ID</th><th>项目</th><th>对手</th><th class=\"num\">得分</th><th class=\"num\">正确率</th><th>结果</th>"
             "<th>完成时间</th></tr></thead>\n<tbody>\n";
     for (const PlayedDuel& d : duels) {
         const char* cls = d.outcome == "胜" ? "win" : d.outcome == "负" ? "loss" : "draw";

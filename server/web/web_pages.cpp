@@ -35,7 +35,8 @@ p.rule, p.summary { background: #ffffff; border-left: 4px solid var(--accent); p
 p.empty { color: var(--muted); }
 table { width: 100%; border-collapse: collapse; background: #ffffff; box-shadow: 0 1px 3px rgba(0,0,0,.08); }
 th, td { padding: .45em .8em; border-bottom: 1px solid var(--line); text-align: left; }
-th { background: #eaf2fb; font-weight: bold; }
+th { background: #eaf2fb; font-weight: bold; white-space: nowrap; }
+th.num { text-align: right; }
 tbody tr:nth-child(even) { background: #fafcfe; }
 tbody tr:hover { background: #eef5fe; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; }
