@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPalette>
-#include <QStyle>
 
 #include "main_skin_res.h"
 
@@ -132,7 +131,9 @@ QString styleSheet(const QString& id)
 void apply(QApplication& app, const QString& id)
 {
     const Skin& skin = byId(id);
-    app.setPalette(skin.id == QLatin1String("dark") ? darkPalette() : app.style()->standardPalette());
+    // The light skin keeps the palette the application started with.
+    static const QPalette original = app.palette();
+    app.setPalette(skin.id == QLatin1String("dark") ? darkPalette() : original);
     app.setStyleSheet(styleSheet(skin.id));
     g_current = skin.id;
 }
