@@ -12,6 +12,7 @@
 #include "TForm_CPTHistoryShow.h"
 #include "TForm_CPTrandomVocabulary.h"
 #include "TForm_wordPk.h"
+#include "TForm_CPTRecord.h"
 #include "result_registry.h"
 #include "tab_registry.h"
 
@@ -23,6 +24,7 @@ void registerDisciplineWindows(TabRegistry& registry)
     registry.add(2, [] { return new TForm_CPTpokerMemory; });
     registry.add(3, [] { return new TForm_CPTrandomVocabulary; });
     registry.add(4, [] { return new TForm_CPTHistoryEvent; });
+    registry.add(10, [] { return new TForm_CPTRecord; });
 
     // The result window of each record type of the completed-challenges table.
     ResultWindowRegistry& results = ResultWindowRegistry::instance();

@@ -7,6 +7,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The embedded browsers share their OpenGL contexts with the windows; set before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The name picks the config folder. No display name: Qt would append it to every window
     // title, and each window sets its whole title itself.

@@ -4,15 +4,22 @@
 #include <QDir>
 #include <QLabel>
 #include <QStatusBar>
+#include <QHBoxLayout>
+#include <QShowEvent>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "discipline_tabs.h"
 #include "form_login.h"
 #include "keychain_credential_store.h"
 #include "login_state.h"
+#include "logo_label.h"
 #include "main_skin_res.h"
 #include "picture_tab_bar.h"
 #include "picture_tab_widget.h"
+#include "rankings_tab.h"
+#include "skin_editor.h"
+#include "web_site_tab.h"
 
 namespace {
 
@@ -98,7 +105,47 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     statusBar()->setFixedHeight(27);
     statusBar()->setSizeGripEnabled(false);
 
+    buildCorner();
+
     registerDisciplineWindows(m_tabs);
+    // The two web tabs.
+    m_tabs.add(0, [] { return new WebSiteTab; });
+    m_tabs.add(11, [] { return new RankingsTab([] { return loginUser; }); });
+}
+
+void TMainForm::buildCorner()
+{
+    auto* corner = new QWidget(mlsknpgcntrl1);
+    corner->setObjectName(QStringLiteral("cornerArea"));
+    img1 = new LogoLabel(corner);
+    ncbtn1 = new QToolButton(corner);
+    ncbtn1->setObjectName(QStringLiteral("ncbtn1"));
+    ncbtn1->setText(QStringLiteral("☰"));
+    ncbtn1->setToolTip(QStringLiteral("皮肤编辑"));
+    ncbtn1->setAccessibleName(QStringLiteral("菜单"));
+    ncbtn1->setAccessibleDescription(QStringLiteral("皮肤编辑"));
+    ncbtn1->setAutoRaise(true);
+    ncbtn1->setFixedSize(32, 32);
+    connect(ncbtn1, &QToolButton::clicked, this, &TMainForm::ncbtn1Click);
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 6, 0);
+    row->addWidget(img1, 0, Qt::AlignVCenter);
+    row->addWidget(ncbtn1, 0, Qt::AlignTop);
+    mlsknpgcntrl1->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+void TMainForm::ncbtn1Click()
+{
+    SkinEditor editor(this);
+    editor.exec();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    const int index = mlsknpgcntrl1->currentIndex();
+    if (!event->spontaneous() && !m_tabs.window(index))
+        showTab(index);
 }
 
 TMainForm::~TMainForm() = default;

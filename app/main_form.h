@@ -9,6 +9,8 @@
 
 class QAction;
 class QLabel;
+class QToolButton;
+class LogoLabel;
 class QTabWidget;
 class CredentialStore;
 class PictureTabBar;
@@ -48,9 +50,20 @@ public:
     QLabel* statusLabel = nullptr;
     QVector<QAction*> ActionList_num; // one per tab 1..10 (index 0 unused), plus CPT_recordSelf
     QAction* CPT_recordSelf = nullptr;
+    LogoLabel* img1 = nullptr;       // opens the web site's root in the system's browser
+    QToolButton* ncbtn1 = nullptr;   // the menu button: opens the skin editor
+
+public slots:
+    // The menu button's click: the "皮肤编辑" dialog, modal.
+    void ncbtn1Click();
+
+protected:
+    // The first showing shows the current tab's window (the web-site tab after the login).
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showTab(int index);
+    void buildCorner();
 
     TabRegistry m_tabs;
     std::unique_ptr<CredentialStore> m_store;

@@ -1,5 +1,7 @@
 #include "paged_table.h"
 
+#include <initializer_list>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,6 +70,19 @@ PagedTable::PagedTable(Config config, QWidget* parent) : QFrame(parent), m_confi
         connect(Button3, &QPushButton::clicked, this, &QWidget::hide);
     }
 
+    if (m_config.headerHeight > 0)
+        ListView1->horizontalHeader()->setFixedHeight(m_config.headerHeight);
+    if (m_config.pagingBarBelow)
+        layOutBelow();
+    else
+        layOutBeside();
+
+    connect(ButtonPageUp, &QPushButton::clicked, this, &PagedTable::ButtonPageUpClick);
+    connect(ButtonPageDown, &QPushButton::clicked, this, &PagedTable::ButtonPageDownClick);
+}
+
+void PagedTable::layOutBeside()
+{
     auto* side = new QVBoxLayout;
     side->addWidget(LabelCountRecord);
     side->addWidget(Label5);
@@ -87,9 +102,39 @@ PagedTable::PagedTable(Config config, QWidget* parent) : QFrame(parent), m_confi
     row->addWidget(ListView1, 0, Qt::AlignTop);
     row->addLayout(side);
     row->addStretch(1);
+}
 
-    connect(ButtonPageUp, &QPushButton::clicked, this, &PagedTable::ButtonPageUpClick);
-    connect(ButtonPageDown, &QPushButton::clicked, this, &PagedTable::ButtonPageDownClick);
+void PagedTable::layOutBelow()
+{
+    RzPanel4 = new QFrame(this);
+    RzPanel4->setObjectName(QStringLiteral("RzPanel4"));
+    RzPanel4->setAccessibleName(QStringLiteral("翻页栏"));
+    RzPanel4->setFixedHeight(41);
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelCountRecord, Label5, ButtonPageUp, ButtonPageDown, Label3,
+                                                      LabelPageCur})
+        w->setParent(RzPanel4);
+    if (Button3)
+        Button3->setParent(RzPanel4);
+    auto* bar = new QHBoxLayout(RzPanel4);
+    bar->setContentsMargins(20, 4, 20, 4);
+    bar->addWidget(LabelCountRecord);
+    bar->addSpacing(24);
+    // Its own height, so the page count placed in its gap lines up with its text.
+    bar->addWidget(Label5, 0, Qt::AlignVCenter);
+    bar->addSpacing(12);
+    bar->addWidget(ButtonPageUp);
+    bar->addWidget(ButtonPageDown);
+    bar->addSpacing(12);
+    bar->addWidget(Label3);
+    bar->addWidget(LabelPageCur);
+    if (Button3)
+        bar->addWidget(Button3);
+    bar->addStretch(1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(ListView1, 0, Qt::AlignLeft | Qt::AlignTop);
+    column->addStretch(1);
+    column->addWidget(RzPanel4);
 }
 
 PagedTable::~PagedTable()
@@ -146,8 +191,12 @@ void PagedTable::refresh()
         if (serial != m_listingSerial)
             return;
     } catch (const std::exception&) {
-        if (alive)
-            TMyFun::ShowMessage(request_defaults::connectionError());
+        if (!alive)
+            return;
+        // A listing that could not start leaves the table usable.
+        if (m_refresh && (!m_mayEnableRefresh || m_mayEnableRefresh()))
+            m_refresh->setEnabled(true);
+        TMyFun::ShowMessage(request_defaults::connectionError());
         return;
     }
 

@@ -59,6 +59,11 @@ public:
         // newer one wins. Otherwise a listing does nothing while the refresh button is
         // disabled.
         bool overlapping = true;
+        // Where the paging controls go: a column right of the list (challenge tables), or a
+        // bar below it, `RzPanel4`, laid out in one line (completed challenges).
+        bool pagingBarBelow = false;
+        // Height of the list's header; 0 keeps the style's.
+        int headerHeight = 0;
     };
 
     PagedTable(Config config, QWidget* parent);
@@ -74,6 +79,7 @@ public:
     QLabel* LabelPageCount = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* LabelPageCur = nullptr;
+    QFrame* RzPanel4 = nullptr; // the paging bar, when it lies below the list
 
     // Raised when the owner goes away; ends a pending listing wait.
     CancelFlag waitAbort;
@@ -109,6 +115,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void layOutBeside();
+    void layOutBelow();
     void addRow(const nlohmann::json& record);
     void placeRowButtons();
     void ButtonxxxClick();

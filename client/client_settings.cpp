@@ -21,6 +21,7 @@ ClientSettings ClientSettings::load(const QString& path)
     s.defaultLang = ini.value(QStringLiteral("content/lang"), s.defaultLang).toString();
     s.supportLink = ini.value(QStringLiteral("support/link"), s.supportLink).toString();
     s.supportCaption = ini.value(QStringLiteral("support/caption"), s.supportCaption).toString();
+    s.skin = ini.value(QStringLiteral("ui/skin"), s.skin).toString();
     return s;
 }
 
@@ -34,6 +35,7 @@ bool ClientSettings::save(const QString& path) const
     ini.setValue(QStringLiteral("content/lang"), defaultLang);
     ini.setValue(QStringLiteral("support/link"), supportLink);
     ini.setValue(QStringLiteral("support/caption"), supportCaption);
+    ini.setValue(QStringLiteral("ui/skin"), skin);
     ini.sync();
     return ini.status() == QSettings::NoError;
 }

@@ -8,6 +8,7 @@
 //   [cipher]  content_key=...  card_key=...    key texts shared with the server
 //   [content] lang=cn                          default content language
 //   [support] link=...  caption=...            support-contact link of the notification dialog
+//   [ui]      skin=light                       the windows' skin ("light" or "dark")
 struct ClientSettings
 {
     QString serverBase = QStringLiteral("http://127.0.0.1:18080");
@@ -17,6 +18,7 @@ struct ClientSettings
     QString defaultLang = QStringLiteral("cn");
     QString supportLink = QStringLiteral("http://127.0.0.1:18080/news");
     QString supportCaption = QStringLiteral("联系客服");
+    QString skin = QStringLiteral("light");
 
     // $XDG_CONFIG_HOME/kelvra/kelvra.ini (QStandardPaths::GenericConfigLocation).
     static QString filePath();

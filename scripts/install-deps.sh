@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdg-utils fontconfig fonts-noto-cjk fonts-dejavu-core libgl1-mesa-dri
     dbus dbus-x11 gnome-keyring libsecret-1-0 imagemagick openssl curl
     qt6-multimedia-dev libqt6multimedia6 espeak-ng sox
+    qt6-webengine-dev libqt6webenginecore6-bin
 )
 
 missing=()

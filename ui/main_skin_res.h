@@ -23,7 +23,8 @@ public:
     // The window background picture (a null pixmap when the file is missing).
     static QPixmap background();
 
-    // The style sheet applied to the whole application.
+    // The light skin's style sheet (skins.h holds every skin; the one in the settings is
+    // applied at start-up).
     static QString styleSheet();
 
     // Maps "隶书", "宋体", "华文行楷" and friends onto the installed CJK faces.

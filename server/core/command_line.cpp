@@ -33,6 +33,7 @@ std::string usageText()
     return "usage: kelvra-server --port N --db FILE [--bind ADDR] [--content-key K] [--card-key K]\n"
            "                     [--memorise-ms N] [--recall-ms N] [--practice-opponent on|off]\n"
            "                     [--opponent-delay-ms N] [--opponent-accuracy F] [--demo]\n"
+           "                     [--log-requests on|off]\n"
            "       kelvra-server adduser --db FILE NAME   (password on the first line of standard input)\n";
 }
 
@@ -92,6 +93,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             if (v != "on" && v != "off")
                 return fail("--practice-opponent takes on or off");
             s.practiceOpponent = v == "on";
+        } else if (a == "--log-requests") {
+            if (v != "on" && v != "off")
+                return fail("--log-requests takes on or off");
+            s.logRequests = v == "on";
         } else if (a == "--opponent-delay-ms") {
             if (!toInt(v, 0, 24 * 3600 * 1000, s.opponentDelayMs))
                 return fail("--opponent-delay-ms needs a number of milliseconds");

@@ -18,6 +18,8 @@ struct ServerSettings
     int opponentDelayMs = 5000;
     double opponentAccuracy = 0.8;
     bool demo = false;
+    // One line per answered request on standard output: method, target as sent, status.
+    bool logRequests = false;
 };
 
 } // namespace kelvra::server

@@ -49,6 +49,8 @@ public:
     virtual std::string path() const = 0;        // "NumPk"
     virtual std::string typeName() const = 0;    // "Num", used by the completed-challenges listing
     virtual std::string displayName() const = 0; // "快速数字", the record's "type"
+    // How an answer is scored, in a sentence for the ranking page; empty when not stated.
+    virtual std::string scoringRule() const { return {}; }
 
     virtual GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const = 0;
     // The player's message when the options of op 1 or op 2 are refused; empty when accepted.

@@ -23,6 +23,10 @@ public:
     std::string path() const override { return "HistoryPk"; }
     std::string typeName() const override { return "History"; }
     std::string displayName() const override { return "历史事件"; }
+    std::string scoringRule() const override
+    {
+        return "虚拟历史每局40个虚构事件：每个正确年份得1分，每个错误年份扣0.5分，未填不得分也不扣分。";
+    }
     std::vector<std::string> contentLanguages() const override { return {"cn", "en"}; }
 
     GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const override;

@@ -23,6 +23,10 @@ public:
     std::string path() const override { return "WordPk"; }
     std::string typeName() const override { return "Word"; }
     std::string displayName() const override { return "随机词汇"; }
+    std::string scoringRule() const override
+    {
+        return "随机词汇共100个，按答题表的5列记分，每列20个：全对得20分，错一个（含漏填）得10分，错两个及以上不得分；不满20个的一列每对一个得1分。";
+    }
     std::vector<std::string> contentLanguages() const override { return {"cn", "en"}; }
 
     GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const override;

@@ -59,6 +59,12 @@ PlatformServer::PlatformServer(const ServerSettings& settings)
         sendJson(res, refusal("服务器内部错误", "error"), 500);
     });
 
+    if (m_settings.logRequests) {
+        http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            std::cout << "request " << req.method << ' ' << req.target << ' ' << res.status << std::endl;
+        });
+    }
+
     registerAuthRoutes(http, m_context);
     registerResultRoutes(http, m_context);
     registerChallengeRoutes(http, m_context);

@@ -2,9 +2,9 @@
 
 #include "http_support.h"
 #include "route_context.h"
-#include "../core/clock.h"
 #include "../disciplines/discipline_registry.h"
 #include "../store/database.h"
+#include "../web/ranking_pages.h"
 #include "../web/web_pages.h"
 
 #include <httplib.h>
@@ -32,51 +32,23 @@ const RankedDiscipline kRanked[] = {
 
 std::string rankingBody(RouteContext& ctx, const RankedDiscipline& d)
 {
-    std::string body = "<h1>" + htmlEscape(d.title) + "</h1>\n";
-    const auto rows = ctx.db.ranking(d.path, 50);
-    if (rows.empty())
-        return body + "<p>暂无成绩</p>";
-    // Disciplines that time the memorising rank equal best scores by the quickest full set.
     const Discipline* discipline = ctx.disciplines.byPath(d.path);
-    const bool timed = discipline && discipline->timesMemorising();
-    body += "<table border=\"1\"><tr><th>名次</th><th>用户</th><th>最高得分</th>";
-    if (timed)
-        body += "<th>整副最快记忆用时</th>";
-    body += "<th>对战次数</th><th>胜场</th></tr>\n";
-    int place = 0;
-    for (const RankingRow& r : rows) {
-        const std::string user = htmlEscape(r.name);
-        body += "<tr><td>" + std::to_string(++place) + "</td><td><a href=\"/data/showuser.html?username=" +
-                htmlEscape(httplib::detail::encode_query_param(r.name)) + "\">" + user + "</a></td><td>" +
-                scoreText(r.bestScore) + "</td><td>";
-        if (timed)
-            body += (r.bestFullMemoriseMs > 0 ? memoriseTimeText(r.bestFullMemoriseMs) : "-") + "</td><td>";
-        body += std::to_string(r.duels) + "</td><td>" + std::to_string(r.wins) + "</td></tr>\n";
-    }
-    if (timed)
-        return body + "</table>\n<p>得分相同时，整副全对者按记忆用时排名，用时短者在前。</p>";
-    return body + "</table>";
+    return web::rankingPage(d.title, discipline ? discipline->scoringRule() : std::string(), ctx.db.ranking(d.path, 50),
+                           discipline && discipline->timesMemorising());
 }
 
 std::string userBody(RouteContext& ctx, const std::string& name)
 {
-    std::string body = "<h1>" + htmlEscape(name) + " 的成绩</h1>\n";
-    const auto duels = ctx.db.completedOf(name, 50);
-    if (duels.empty())
-        return body + "<p>暂无已完成的对战</p>";
-    body += "<table border=\"1\"><tr><th>对战ID</th><th>项目</th><th>对手</th><th>得分</th><th>正确率</th>"
-            "<th>结果</th><th>完成时间</th></tr>\n";
-    for (const ChallengeRecord& c : duels) {
+    std::vector<web::PlayedDuel> played;
+    for (const ChallengeRecord& c : ctx.db.completedOf(name, 100)) {
         const bool sender = c.senderName == name;
         const auto answer = ctx.db.findAnswer(c.id, sender ? roles::sender : roles::acceptor).value_or(AnswerRecord{});
         const Discipline* d = ctx.disciplines.byPath(c.discipline);
-        const std::string outcome = c.won == "平局" ? "平局" : (c.won == "红方胜") == sender ? "胜" : "负";
-        body += "<tr><td>" + std::to_string(c.id) + "</td><td>" + htmlEscape(d ? d->displayName() : c.discipline) +
-                "</td><td>" + htmlEscape(sender ? c.acceptorName : c.senderName) + "</td><td>" +
-                scoreText(answer.score) + "</td><td>" + htmlEscape(answer.rate) + "</td><td>" + outcome +
-                "</td><td>" + clock::formatPlatformTime(c.completedAt) + "</td></tr>\n";
+        played.push_back({c.id, d ? d->displayName() : c.discipline, sender ? c.acceptorName : c.senderName,
+                          answer.score, answer.rate,
+                          c.won == "平局" ? "平局" : ((c.won == "红方胜") == sender ? "胜" : "负"), c.completedAt});
     }
-    return body + "</table>";
+    return web::playerPage(name, played);
 }
 
 } // namespace
@@ -95,10 +67,10 @@ void registerRankingRoutes(httplib::Server& server, RouteContext& ctx)
     });
 
     server.Get(R"(/data/(index)?/?)", [](const httplib::Request&, httplib::Response& res) {
-        std::string body = "<h1>成绩排行</h1>\n<ul>";
+        std::vector<web::RankingLink> links;
         for (const RankedDiscipline& d : kRanked)
-            body += std::string("<li><a href=\"/data/show/type/") + d.type + "\">" + d.title + "</a></li>";
-        res.set_content(web::page("成绩排行", body + "</ul>"), kHtml);
+            links.push_back({std::string("/data/show/type/") + d.type, d.title});
+        res.set_content(web::page("成绩排行", web::rankingIndex(links)), kHtml);
     });
 
     server.Get("/data/showuser.html", [&ctx](const httplib::Request& req, httplib::Response& res) {

@@ -55,7 +55,8 @@ json resultRecord(RouteContext& ctx, const ChallengeRecord& c)
     return data;
 }
 
-void listCompleted(RouteContext& ctx, httplib::Response& res, const std::string& discipline,
+// The finished challenges the logged-in player sent or accepted.
+void listCompleted(RouteContext& ctx, httplib::Response& res, std::int64_t playerId, const std::string& discipline,
                    const std::string& pageText)
 {
     const auto page = parsePositive(pageText);
@@ -63,11 +64,11 @@ void listCompleted(RouteContext& ctx, httplib::Response& res, const std::string&
         sendJson(res, refusal(Route::Completed, "页码无效"));
         return;
     }
-    const std::int64_t count = ctx.db.countCompleted(discipline);
+    const std::int64_t count = ctx.db.countCompleted(discipline, playerId);
     const std::int64_t pages = std::max<std::int64_t>(1, (count + kPageSize - 1) / kPageSize);
     json data = json::array();
     for (const ChallengeRecord& c :
-         ctx.db.listCompleted(discipline, kPageSize, static_cast<int>((*page - 1) * kPageSize))) {
+         ctx.db.listCompleted(discipline, kPageSize, static_cast<int>((*page - 1) * kPageSize), playerId)) {
         const Discipline* d = ctx.disciplines.byPath(c.discipline);
         data.push_back({{"dzid", std::to_string(c.id)},
                         {"type", d ? d->displayName() : c.discipline},
@@ -114,16 +115,18 @@ void registerResultRoutes(httplib::Server& server, RouteContext& ctx)
 
     server.Get(R"(/All/pk/op/92/qytype/([^/]*)/page/([^/]*)/?)",
                [&ctx](const httplib::Request& req, httplib::Response& res) {
-                   if (!sessionOf(req, ctx.db)) {
+                   const auto session = sessionOf(req, ctx.db);
+                   if (!session) {
                        sendJson(res, refusal(Route::Completed, kNotLoggedIn));
                        return;
                    }
-                   listCompleted(ctx, res, std::string(), req.matches[2].str());
+                   listCompleted(ctx, res, session->userId, std::string(), req.matches[2].str());
                });
 
     server.Get(R"(/All/pk/dztype/([^/]+)/op/92/qytype/([^/]*)/page/([^/]*)/?)",
                [&ctx](const httplib::Request& req, httplib::Response& res) {
-                   if (!sessionOf(req, ctx.db)) {
+                   const auto session = sessionOf(req, ctx.db);
+                   if (!session) {
                        sendJson(res, refusal(Route::Completed, kNotLoggedIn));
                        return;
                    }
@@ -133,7 +136,7 @@ void registerResultRoutes(httplib::Server& server, RouteContext& ctx)
                        sendJson(res, answer(Route::Completed, {{"count", "0"}, {"page", "1"}}));
                        return;
                    }
-                   listCompleted(ctx, res, d->path(), req.matches[3].str());
+                   listCompleted(ctx, res, session->userId, d->path(), req.matches[3].str());
                });
 }
 

@@ -4,6 +4,8 @@
 #include "route_context.h"
 #include "../accounts/account_service.h"
 #include "../cards/card_archive.h"
+#include "../disciplines/discipline_registry.h"
+#include "../store/database.h"
 #include "../web/web_pages.h"
 
 #include <httplib.h>
@@ -15,13 +17,30 @@ constexpr const char* kHtml = "text/html; charset=utf-8";
 // Far above what the form allows; anything longer is not a person typing.
 constexpr std::size_t kMaxFieldBytes = 1024;
 
+// How many finished duels and new players the news page tells of.
+constexpr int kNewsDuels = 8;
+constexpr int kNewsPlayers = 5;
+
+std::vector<web::NewsItem> latestNews(RouteContext& ctx)
+{
+    std::vector<web::FinishedDuel> duels;
+    for (const ChallengeRecord& c : ctx.db.listCompleted(std::string(), kNewsDuels, 0)) {
+        const Discipline* d = ctx.disciplines.byPath(c.discipline);
+        duels.push_back({c.id, d ? d->displayName() : c.discipline, c.senderName, c.acceptorName, c.won, c.completedAt});
+    }
+    return web::activityNews(duels, ctx.db.newestUsers(kNewsPlayers));
+}
+
 } // namespace
 
 void registerWebRoutes(httplib::Server& server, RouteContext& ctx)
 {
     server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content(web::rootPage(), kHtml); });
-    server.Get("/news", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(web::newsPage(web::generatedNews()), kHtml);
+    server.Get("/news", [&ctx](const httplib::Request&, httplib::Response& res) {
+        res.set_content(web::newsPage(latestNews(ctx), web::generatedNews()), kHtml);
+    });
+    server.Get("/static/kelvra.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(web::styleSheet(), "text/css; charset=utf-8");
     });
     // The card pictures, fetched by clients without a login.
     server.Get("/static/pk/card/52PokerCPT.zip", [](const httplib::Request&, httplib::Response& res) {

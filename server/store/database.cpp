@@ -384,23 +384,26 @@ std::vector<ChallengeRecord> Database::listOpen(const std::string& discipline, s
     return readChallenges(st);
 }
 
-std::int64_t Database::countCompleted(const std::string& discipline)
+std::int64_t Database::countCompleted(const std::string& discipline, std::int64_t playerId)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "SELECT COUNT(*) FROM challenges WHERE status = 'completed' AND (?1 = '' OR discipline = ?1)");
-    st.bind(1, discipline);
+    Statement st(m_db, "SELECT COUNT(*) FROM challenges WHERE status = 'completed' AND (?1 = '' OR discipline = ?1) "
+                       "AND (?2 = 0 OR sender_id = ?2 OR acceptor_id = ?2)");
+    st.bind(1, discipline).bind(2, playerId);
     st.step();
     return st.int64(0);
 }
 
-std::vector<ChallengeRecord> Database::listCompleted(const std::string& discipline, int limit, int offset)
+std::vector<ChallengeRecord> Database::listCompleted(const std::string& discipline, int limit, int offset,
+                                                    std::int64_t playerId)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, sql("SELECT ", kChallengeColumns,
                            "WHERE c.status = 'completed' AND (?1 = '' OR c.discipline = ?1) "
+                           "AND (?4 = 0 OR c.sender_id = ?4 OR c.acceptor_id = ?4) "
                            "ORDER BY c.completed_at DESC, c.id DESC LIMIT ?2 OFFSET ?3")
                            .c_str());
-    st.bind(1, discipline).bind(2, limit).bind(3, offset);
+    st.bind(1, discipline).bind(2, limit).bind(3, offset).bind(4, playerId);
     return readChallenges(st);
 }
 
@@ -503,6 +506,17 @@ std::vector<RankingRow> Database::ranking(const std::string& discipline, int lim
         rows.push_back({st.text(0), st.real(1), static_cast<int>(st.int64(2)),
                         static_cast<int>(st.int64(3)), static_cast<int>(st.int64(4))});
     return rows;
+}
+
+std::vector<JoinedUser> Database::newestUsers(int limit)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "SELECT name, created_at FROM users ORDER BY created_at DESC, id DESC LIMIT ?1");
+    st.bind(1, limit);
+    std::vector<JoinedUser> users;
+    while (st.step())
+        users.push_back({st.text(0), st.int64(1)});
+    return users;
 }
 
 std::vector<ChallengeRecord> Database::completedOf(const std::string& userName, int limit)

@@ -56,9 +56,11 @@ public:
     std::vector<ChallengeRecord> listOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs,
                                           int limit, int offset);
 
-    // Completed challenges, newest completion first; an empty discipline lists all.
-    std::int64_t countCompleted(const std::string& discipline);
-    std::vector<ChallengeRecord> listCompleted(const std::string& discipline, int limit, int offset);
+    // Completed challenges, newest completion first; an empty discipline lists all, a player
+    // id other than 0 only the challenges that player sent or accepted.
+    std::int64_t countCompleted(const std::string& discipline, std::int64_t playerId = 0);
+    std::vector<ChallengeRecord> listCompleted(const std::string& discipline, int limit, int offset,
+                                               std::int64_t playerId = 0);
 
     // Open challenges of a discipline not sent by excludeSender whose sender submitted
     // at or before submittedBefore.
@@ -78,6 +80,8 @@ public:
     // best scores the quicker memorising of a full set (all items right, where a memorise
     // time was kept) ranks first.
     std::vector<RankingRow> ranking(const std::string& discipline, int limit);
+    // The players who joined last, newest first.
+    std::vector<JoinedUser> newestUsers(int limit);
     // A player's finished duels, newest first.
     std::vector<ChallengeRecord> completedOf(const std::string& userName, int limit);
 

@@ -82,6 +82,13 @@ struct AnswerRecord
     int memoriseMs = 0; // speed cards: how long the player memorised, 0 elsewhere
 };
 
+// A player and when the account was made (Unix ms).
+struct JoinedUser
+{
+    std::string name;
+    std::int64_t joinedAt = 0;
+};
+
 // One line of a discipline's ranking.
 struct RankingRow
 {

@@ -3,17 +3,58 @@
 #include "../core/clock.h"
 #include "../http/http_support.h"
 
+#include <algorithm>
+
 namespace kelvra::server::web {
 
 std::string page(const std::string& title, const std::string& bodyHtml)
 {
-    return "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscape(title) +
-           "</title>\n<style>body{font-family:'Noto Sans CJK SC',sans-serif;margin:2em;max-width:48em}"
-           "nav a{margin-right:1em}.notice{padding:.5em;border:1px solid #c66}.ok{border-color:#6a6}"
-           "label{display:block;margin:.5em 0}</style>\n</head>\n<body>\n"
-           "<nav><a href=\"/\">首页</a><a href=\"/news\">新闻</a><a "
-           "href=\"/center/public/register\">注册账号</a></nav>\n" +
-           bodyHtml + "\n</body>\n</html>\n";
+    return "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+           htmlEscape(title) +
+           "</title>\n<link rel=\"stylesheet\" href=\"/static/kelvra.css\">\n</head>\n<body>\n"
+           "<nav><a href=\"/\">首页</a><a href=\"/news\">新闻</a><a href=\"/data/index\">成绩排行</a><a "
+           "href=\"/center/public/register\">注册账号</a></nav>\n<main>\n" +
+           bodyHtml + "\n</main>\n</body>\n</html>\n";
+}
+
+std::string styleSheet()
+{
+    return R"css(:root { --accent: #2f83eb; --ink: #1f2d3d; --muted: #6b7a8c; --line: #dfe6ee; --soft: #f6fafd; }
+* { box-sizing: border-box; }
+body { margin: 0; font-family: "Noto Sans CJK SC", "Microsoft YaHei", sans-serif; color: var(--ink);
+       background: var(--soft); line-height: 1.6; }
+nav { background: #ffffff; border-bottom: 1px solid var(--line); padding: .6em 2em; }
+nav a { margin-right: 1.5em; color: var(--accent); text-decoration: none; font-weight: bold; }
+nav a:hover { text-decoration: underline; }
+main { max-width: 60em; margin: 1.5em auto; padding: 0 2em 2em; }
+h1 { font-size: 1.6em; margin: .3em 0 .6em; }
+h2 { font-size: 1.2em; margin: 1.4em 0 .5em; color: #2a4a73; }
+a { color: var(--accent); }
+p.rule, p.summary { background: #ffffff; border-left: 4px solid var(--accent); padding: .6em 1em; }
+p.empty { color: var(--muted); }
+table { width: 100%; border-collapse: collapse; background: #ffffff; box-shadow: 0 1px 3px rgba(0,0,0,.08); }
+th, td { padding: .45em .8em; border-bottom: 1px solid var(--line); text-align: left; }
+th { background: #eaf2fb; font-weight: bold; white-space: nowrap; }
+th.num { text-align: right; }
+tbody tr:nth-child(even) { background: #fafcfe; }
+tbody tr:hover { background: #eef5fe; }
+td.num { text-align: right; font-variant-numeric: tabular-nums; }
+td.place { font-weight: bold; width: 3em; }
+tr.top1 td.place { color: #d4a000; } tr.top2 td.place { color: #8c9aa8; } tr.top3 td.place { color: #b0703a; }
+td.win { color: #2e9d5b; font-weight: bold; } td.loss { color: #c0392b; } td.draw { color: #9b59b6; }
+figure { margin: 0; background: #ffffff; padding: 1em; box-shadow: 0 1px 3px rgba(0,0,0,.08); overflow-x: auto; }
+svg.plot .grid { stroke: var(--line); } svg.plot text { font-size: 12px; fill: var(--muted); }
+svg.plot text.legend { fill: var(--ink); }
+ul.cards { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: .8em; }
+ul.cards li a { display: block; background: #ffffff; padding: .8em 1.4em; border: 1px solid var(--line);
+                border-radius: 6px; text-decoration: none; }
+article { background: #ffffff; padding: .4em 1.2em; margin-bottom: .8em; border-radius: 6px;
+          box-shadow: 0 1px 3px rgba(0,0,0,.08); }
+article h2 { margin: .4em 0 0; font-size: 1.05em; } time { color: var(--muted); font-size: .9em; }
+.notice { padding: .5em; border: 1px solid #c66; } .ok { border-color: #6a6; }
+label { display: block; margin: .5em 0; }
+)css";
 }
 
 std::string rootPage()
@@ -25,13 +66,45 @@ std::string rootPage()
                 "<li><a href=\"/center/public/register\">注册新账号</a></li></ul>");
 }
 
-std::string newsPage(const std::vector<NewsItem>& items)
+std::string newsPage(const std::vector<NewsItem>& latest, const std::vector<NewsItem>& notices)
 {
-    std::string body = "<h1>平台新闻</h1>\n";
-    for (const NewsItem& item : items)
-        body += "<article><h2>" + htmlEscape(item.title) + "</h2><p><time>" + htmlEscape(item.date) + "</time></p><p>" +
-                htmlEscape(item.body) + "</p></article>\n";
+    auto articles = [](const std::vector<NewsItem>& items) {
+        std::string html;
+        for (const NewsItem& item : items)
+            html += "<article><h2>" + htmlEscape(item.title) + "</h2><p><time>" + htmlEscape(item.date) +
+                    "</time></p><p>" + htmlEscape(item.body) + "</p></article>\n";
+        return html;
+    };
+    std::string body = "<h1>平台新闻</h1>\n<h2>最新动态</h2>\n";
+    body += latest.empty() ? "<p class=\"empty\">还没有完成的对战，也还没有新选手加入。</p>\n" : articles(latest);
+    body += "<h2>公告与记分规则</h2>\n" + articles(notices);
     return page("平台新闻", body);
+}
+
+std::vector<NewsItem> activityNews(const std::vector<FinishedDuel>& duels, const std::vector<JoinedUser>& players)
+{
+    struct Dated
+    {
+        std::int64_t at;
+        NewsItem item;
+    };
+    std::vector<Dated> all;
+    for (const FinishedDuel& d : duels) {
+        const std::string title = d.won == "平局" ? d.discipline + "：" + d.sender + " 与 " + d.acceptor + " 战平"
+                                  : d.won == "红方胜" ? d.discipline + "：" + d.sender + " 战胜 " + d.acceptor
+                                                      : d.discipline + "：" + d.acceptor + " 战胜 " + d.sender;
+        all.push_back({d.completedAt,
+                       {clock::formatPlatformTime(d.completedAt), title,
+                        "对战ID " + std::to_string(d.id) + "，发起方 " + d.sender + "，应战方 " + d.acceptor + "。"}});
+    }
+    for (const JoinedUser& u : players)
+        all.push_back({u.joinedAt,
+                       {clock::formatPlatformTime(u.joinedAt), "欢迎新选手 " + u.name, u.name + " 加入了平台。"}});
+    std::stable_sort(all.begin(), all.end(), [](const Dated& a, const Dated& b) { return a.at > b.at; });
+    std::vector<NewsItem> items;
+    for (Dated& d : all)
+        items.push_back(std::move(d.item));
+    return items;
 }
 
 std::string registerPage(const std::string& notice, bool success, const std::string& userName)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "../store/records.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,11 +15,28 @@ struct NewsItem
     std::string body;
 };
 
-// A whole HTML page (lang zh-CN) around bodyHtml; title is escaped here.
+// A finished duel as the news tell it.
+struct FinishedDuel
+{
+    std::int64_t id = 0;
+    std::string discipline; // "快速数字"
+    std::string sender;
+    std::string acceptor;
+    std::string won;
+    std::int64_t completedAt = 0;
+};
+
+// A whole HTML page (lang zh-CN) around bodyHtml, with the served style sheet; title is
+// escaped here.
 std::string page(const std::string& title, const std::string& bodyHtml);
+// The style sheet every page links ("/static/kelvra.css").
+std::string styleSheet();
 
 std::string rootPage();
-std::string newsPage(const std::vector<NewsItem>& items);
+// The latest happenings on the platform, then the standing notices.
+std::string newsPage(const std::vector<NewsItem>& latest, const std::vector<NewsItem>& notices);
+// News items of the latest finished duels and the newest players, newest first.
+std::vector<NewsItem> activityNews(const std::vector<FinishedDuel>& duels, const std::vector<JoinedUser>& players);
 // The registration form, with an optional notice above it (escaped here).
 std::string registerPage(const std::string& notice, bool success, const std::string& userName);
 

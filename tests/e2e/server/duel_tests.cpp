@@ -123,13 +123,15 @@ TEST_F(DuelTest, SenderAndAcceptorPlayANumbersDuelToARecord)
     EXPECT_TRUE(std::regex_match(data.value("create_at", ""), stamp));
     EXPECT_TRUE(std::regex_match(data.value("success_at", ""), stamp));
 
-    // Any logged-in user may look at a finished duel, and it is listed as completed.
+    // Any logged-in user may look at a finished duel; it is listed as completed for its two
+    // players only.
     PlatformApi carol(m_server);
     carol.login("carol", "secret123");
     EXPECT_EQ(carol.get("/All/pk/op/91/id/" + dzid).value("status", ""), "ok");
+    EXPECT_EQ(carol.get("/All/pk/op/92/qytype/0/page/1").value("count", ""), "0");
     for (const std::string& path :
          std::vector<std::string>{"/All/pk/op/92/qytype/0/page/1", "/All/pk/dztype/Num/op/92/qytype/0/page/1"}) {
-        const auto completed = carol.get(path);
+        const auto completed = bob.get(path);
         ASSERT_EQ(completed.value("count", ""), "1") << path;
         const auto entry = completed.at("data").at(0);
         EXPECT_EQ(entry.value("dzid", ""), dzid);

@@ -154,9 +154,14 @@ void TestMainWindow::tabWindowIsCreatedOnceAndFillsItsTab()
     QVERIFY(window->isVisible());
     QCOMPARE(form->tabs().window(3), window.data());
 
-    // A tab without a window stays empty.
-    form->mlsknpgcntrl1->setCurrentIndex(11);
-    QCOMPARE(form->tabs().window(11), nullptr);
+    // A tab without a window (a discipline still to come) stays empty.
+    for (int i = 0; i < TMainForm::pageCount; ++i) {
+        if (form->tabs().has(i))
+            continue;
+        form->mlsknpgcntrl1->setCurrentIndex(i);
+        QCOMPARE(form->tabs().window(i), nullptr);
+        break;
+    }
 }
 
 void TestMainWindow::tabsArePictures()
