@@ -49,7 +49,7 @@ std::string rankingPage(const std::string& title, const std::string& scoringRule
     body += "</p>\n";
     if (rows.empty())
         return body + "<p class=\"empty\">暂无成绩：完成第一场对战后，这里就会出现排名。</p>";
-    body += "<table class=\"ranking\">\n<thead><tr><th>名次</th><th>选手</th><th class=\"num\">最高得分</th>"
+    body += "<table class=\"ranking\">\n<thead><tr><th>名次</th><th>选手</th><th class=\"num\">最高得分</th>" +
             std::string(timedFullSets ? "<th class=\"num\">整副最快记忆用时</th>" : "") +
             "<th class=\"num\">对战次数</th><th class=\"num\">胜场</th><th class=\"num\">胜率</th></tr></thead>\n<tbody>\n";
     int place = 0;
