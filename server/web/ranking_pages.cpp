@@ -14,8 +14,8 @@ namespace kelvra::server::web {
 namespace {
 
 // Line colours of the plot, one per discipline in order of first appearance.
-const char* const kColours[] = {"#2f83eb", "#e0533d", "#2e9d5b", "#9b59b6", "#e59d1c", "#17a2b8", "#c0392b", "#7f8c8d",
-                                "#34495e"};
+const char* const kColours[] = {"#2f83eb", "#e0533d", "#2e9d5b", "#9b59b6", "#e59d1c",
+                                "#17a2b8", "#c0392b", "#7f8c8d", "#34495e"};
 
 std::string number(double v)
 {
@@ -46,8 +46,9 @@ std::string rankingPage(const std::string& title, const std::string& scoringRule
     body += "</p>\n";
     if (rows.empty())
         return body + "<p class=\"empty\">暂无成绩：完成第一场对战后，这里就会出现排名。</p>";
-    body += "<table class=\"ranking\">\n<thead><tr><th>名次</th><th>选手</th><th class=\"num\">最高得分</th>"
-            "<th class=\"num\">对战次数</th><th class=\"num\">胜场</th><th class=\"num\">胜率</th></tr></thead>\n<tbody>\n";
+    body +=
+        "<table class=\"ranking\">\n<thead><tr><th>名次</th><th>选手</th><th class=\"num\">最高得分</th>"
+        "<th class=\"num\">对战次数</th><th class=\"num\">胜场</th><th class=\"num\">胜率</th></tr></thead>\n<tbody>\n";
     int place = 0;
     for (const RankingRow& r : rows) {
         ++place;
@@ -99,9 +100,9 @@ std::string scorePlot(const std::vector<PlayedDuel>& duels)
         std::stable_sort(points.begin(), points.end(),
                          [](const PlayedDuel* a, const PlayedDuel* b) { return a->completedAt < b->completedAt; });
 
-    std::string svg = "<svg class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(width) +
-                      " " + std::to_string(height) + "\" width=\"" + std::to_string(width) + "\" height=\"" +
-                      std::to_string(height) + "\" role=\"img\" aria-label=\"得分走势\">\n";
+    std::string svg = "<svg class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                      std::to_string(width) + " " + std::to_string(height) + "\" width=\"" + std::to_string(width) +
+                      "\" height=\"" + std::to_string(height) + "\" role=\"img\" aria-label=\"得分走势\">\n";
     // Axes, grid lines at quarters of the best score, and the date range.
     for (int q = 0; q <= 4; ++q) {
         const int score = best * q / 4;
@@ -146,15 +147,15 @@ std::string playerPage(const std::string& name, const std::vector<PlayedDuel>& d
         wins += d.outcome == "胜";
     body += "<p class=\"summary\">已完成 " + std::to_string(duels.size()) + " 场对战，胜 " + std::to_string(wins) +
             " 场。</p>\n<h2>得分走势</h2>\n<figure>" + scorePlot(duels) + "</figure>\n<h2>对战记录</h2>\n";
-    body += "<table>\n<thead><tr><th>对战ID</th><th>项目</th><th>对手</th><th class=\"num\">得分</th><th class=\"num\">正确率</th><th>结果</th>"
+    body += "<table>\n<thead><tr><th>对战ID</th><th>项目</th><th>对手</th><th class=\"num\">得分</th><th "
+            "class=\"num\">正确率</th><th>结果</th>"
             "<th>完成时间</th></tr></thead>\n<tbody>\n";
     for (const PlayedDuel& d : duels) {
         const char* cls = d.outcome == "胜" ? "win" : d.outcome == "负" ? "loss" : "draw";
         body += "<tr><td>" + std::to_string(d.id) + "</td><td>" + htmlEscape(d.discipline) + "</td><td><a href=\"" +
                 playerHref(d.opponent) + "\">" + htmlEscape(d.opponent) + "</a></td><td class=\"num\">" +
                 std::to_string(d.score) + "</td><td class=\"num\">" + htmlEscape(d.rate) + "</td><td class=\"" + cls +
-                "\">" + htmlEscape(d.outcome) + "</td><td>" + clock::formatPlatformTime(d.completedAt) +
-                "</td></tr>\n";
+                "\">" + htmlEscape(d.outcome) + "</td><td>" + clock::formatPlatformTime(d.completedAt) + "</td></tr>\n";
     }
     return body + "</tbody>\n</table>";
 }
