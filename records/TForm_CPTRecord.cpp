@@ -21,15 +21,24 @@
 namespace {
 
 // Record members in column order; the last column holds the row buttons.
-const char* const kMembers[] = {"dzid", "type", "senduser", "acceptuser", "acceptusertime", "pt",
-                                "accept_pt", "pktime", "mmtime", "num", "won", "lang"};
+const char* const kMembers[] = {"dzid",           "type", "senduser",  "acceptuser",
+                                "acceptusertime", "pt",   "accept_pt", "pktime",
+                                "mmtime",         "num",  "won",       "lang"};
 
 QList<PagedTable::Column> recordColumns()
 {
-    return {{QStringLiteral("对战ID"), 120},   {QStringLiteral("对战类型"), 70}, {QStringLiteral("发起用户"), 100},
-            {QStringLiteral("接受用户"), 100}, {QStringLiteral("完成时间"), 110}, {QStringLiteral("发起平台"), 60},
-            {QStringLiteral("接受平台"), 60},  {QStringLiteral("记忆时限"), 60},  {QStringLiteral("答题时限"), 60},
-            {QStringLiteral("挑战数量"), 60},  {QStringLiteral("胜利方"), 60},    {QStringLiteral("其他描述"), 70},
+    return {{QStringLiteral("对战ID"), 120},
+            {QStringLiteral("对战类型"), 70},
+            {QStringLiteral("发起用户"), 100},
+            {QStringLiteral("接受用户"), 100},
+            {QStringLiteral("完成时间"), 110},
+            {QStringLiteral("发起平台"), 60},
+            {QStringLiteral("接受平台"), 60},
+            {QStringLiteral("记忆时限"), 60},
+            {QStringLiteral("答题时限"), 60},
+            {QStringLiteral("挑战数量"), 60},
+            {QStringLiteral("胜利方"), 60},
+            {QStringLiteral("其他描述"), 70},
             {QString(), 100}};
 }
 

@@ -68,7 +68,8 @@ SkinEditor::SkinEditor(QWidget* parent) : QDialog(parent)
         row->addLayout(column);
     }
 
-    auto* hint = controls::label(QStringLiteral("LabelHint"), QStringLiteral("选择后立即生效，下次启动仍然使用。"), this);
+    auto* hint =
+        controls::label(QStringLiteral("LabelHint"), QStringLiteral("选择后立即生效，下次启动仍然使用。"), this);
     ButtonClose = controls::button(QStringLiteral("ButtonClose"), QStringLiteral("关闭"), this);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::accept);
 

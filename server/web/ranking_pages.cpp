@@ -15,8 +15,8 @@ namespace kelvra::server::web {
 namespace {
 
 // Line colours of the plot, one per discipline in order of first appearance.
-const char* const kColours[] = {"#2f83eb", "#e0533d", "#2e9d5b", "#9b59b6", "#e59d1c", "#17a2b8", "#c0392b", "#7f8c8d",
-                                "#34495e"};
+const char* const kColours[] = {"#2f83eb", "#e0533d", "#2e9d5b", "#9b59b6", "#e59d1c",
+                                "#17a2b8", "#c0392b", "#7f8c8d", "#34495e"};
 
 std::string number(double v)
 {
@@ -107,9 +107,9 @@ std::string scorePlot(const std::vector<PlayedDuel>& duels)
         std::stable_sort(points.begin(), points.end(),
                          [](const PlayedDuel* a, const PlayedDuel* b) { return a->completedAt < b->completedAt; });
 
-    std::string svg = "<svg class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(width) +
-                      " " + std::to_string(height) + "\" width=\"" + std::to_string(width) + "\" height=\"" +
-                      std::to_string(height) + "\" role=\"img\" aria-label=\"得分走势\">\n";
+    std::string svg = "<svg class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                      std::to_string(width) + " " + std::to_string(height) + "\" width=\"" + std::to_string(width) +
+                      "\" height=\"" + std::to_string(height) + "\" role=\"img\" aria-label=\"得分走势\">\n";
     // Axes, grid lines at quarters of the best score, and the date range.
     for (int q = 0; q <= 4; ++q) {
         const double score = best * q / 4;
@@ -154,7 +154,8 @@ std::string playerPage(const std::string& name, const std::vector<PlayedDuel>& d
         wins += d.outcome == "胜";
     body += "<p class=\"summary\">已完成 " + std::to_string(duels.size()) + " 场对战，胜 " + std::to_string(wins) +
             " 场。</p>\n<h2>得分走势</h2>\n<figure>" + scorePlot(duels) + "</figure>\n<h2>对战记录</h2>\n";
-    body += "<table>\n<thead><tr><th>对战ID</th><th>项目</th><th>对手</th><th class=\"num\">得分</th><th class=\"num\">正确率</th><th>结果</th>"
+    body += "<table>\n<thead><tr><th>对战ID</th><th>项目</th><th>对手</th><th class=\"num\">得分</th><th "
+            "class=\"num\">正确率</th><th>结果</th>"
             "<th>完成时间</th></tr></thead>\n<tbody>\n";
     for (const PlayedDuel& d : duels) {
         const char* cls = d.outcome == "胜" ? "win" : d.outcome == "负" ? "loss" : "draw";

@@ -19,8 +19,8 @@ protected:
     }
 
     // sender initiates and submits `senderAnswer`, acceptor accepts and submits `acceptorAnswer`.
-    static std::string duel(PlatformApi& sender, PlatformApi& acceptor, const std::string& discipline,
-                            bool senderRight, bool acceptorRight)
+    static std::string duel(PlatformApi& sender, PlatformApi& acceptor, const std::string& discipline, bool senderRight,
+                            bool acceptorRight)
     {
         const std::string content = sender.content(sender.get("/" + discipline + "/pk/op/1"));
         const std::string id = sender.submit(senderRight ? content : "", discipline).value("dzid", "");

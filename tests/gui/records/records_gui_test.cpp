@@ -63,7 +63,8 @@ QString finishDuel(const QString& discipline, CookieStore* senderStore, CookieSt
     HttpClient sender(HttpClient::Kind::Window, senderStore);
     sender.getText(url(QStringLiteral("/pk/op/1")));
     sender.getText(url(QStringLiteral("/pk/op/2")));
-    const QString dzid = JsonEnvelope(sender.postText(url(QStringLiteral("/pk/")), answer)).text(QStringLiteral("dzid"));
+    const QString dzid =
+        JsonEnvelope(sender.postText(url(QStringLiteral("/pk/")), answer)).text(QStringLiteral("dzid"));
     HttpClient acceptor(HttpClient::Kind::Window, acceptorStore);
     acceptor.getText(url(QStringLiteral("/pk/op/11/id/") + dzid));
     acceptor.getText(url(QStringLiteral("/pk/op/2")));
@@ -83,12 +84,20 @@ QByteArray listing(const QList<std::pair<QString, QString>>& rows)
 {
     nlohmann::json data = nlohmann::json::array();
     for (const auto& [id, type] : rows)
-        data.push_back({{"dzid", id.toStdString()}, {"type", type.toStdString()}, {"senduser", "a"},
-                        {"acceptuser", "b"}, {"acceptusertime", "2026-12-16 10:00:00"}, {"pt", "pcPro"},
-                        {"accept_pt", "pcPro"}, {"pktime", "300000"}, {"mmtime", "600000"}, {"num", "200"},
-                        {"won", "平局"}, {"lang", "cn"}});
-    const nlohmann::json answer{{"status", "ok"}, {"message", ""}, {"count", std::to_string(rows.size())},
-                                {"page", "1"}, {"data", data}};
+        data.push_back({{"dzid", id.toStdString()},
+                        {"type", type.toStdString()},
+                        {"senduser", "a"},
+                        {"acceptuser", "b"},
+                        {"acceptusertime", "2026-12-16 10:00:00"},
+                        {"pt", "pcPro"},
+                        {"accept_pt", "pcPro"},
+                        {"pktime", "300000"},
+                        {"mmtime", "600000"},
+                        {"num", "200"},
+                        {"won", "平局"},
+                        {"lang", "cn"}});
+    const nlohmann::json answer{
+        {"status", "ok"}, {"message", ""}, {"count", std::to_string(rows.size())}, {"page", "1"}, {"data", data}};
     return QByteArray::fromStdString(answer.dump());
 }
 
@@ -183,8 +192,8 @@ void RecordsTest::firstListingShowsOwnDuelsUnconverted()
     QCOMPARE(w.LabelPageCount->text(), QStringLiteral("2"));
     QCOMPARE(w.LabelPageCur->text(), QStringLiteral("1"));
     QCOMPARE(w.ListView1->rowCount(), 10);
-    const QStringList titles{"对战ID", "对战类型", "发起用户", "接受用户", "完成时间", "发起平台", "接受平台",
-                             "记忆时限", "答题时限", "挑战数量", "胜利方", "其他描述", ""};
+    const QStringList titles{"对战ID",   "对战类型", "发起用户", "接受用户", "完成时间", "发起平台", "接受平台",
+                             "记忆时限", "答题时限", "挑战数量", "胜利方",   "其他描述", ""};
     const int widths[] = {120, 70, 100, 100, 110, 60, 60, 60, 60, 60, 60, 70, 100};
     QCOMPARE(w.ListView1->columnCount(), 13);
     for (int c = 0; c < 13; ++c) {
@@ -199,7 +208,8 @@ void RecordsTest::firstListingShowsOwnDuelsUnconverted()
     QCOMPARE(newest[1], QStringLiteral("二进制数字"));
     QCOMPARE(newest[2], QStringLiteral("bob"));
     QCOMPARE(newest[3], QStringLiteral("alice"));
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(newest[4]).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(newest[4]).hasMatch());
     QCOMPARE(newest[5], QStringLiteral("pcPro"));
     QCOMPARE(newest[7], QStringLiteral("300000"));
     QCOMPARE(newest[8], QStringLiteral("600000"));
@@ -250,10 +260,10 @@ void RecordsTest::oneDiscipline_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("rows");
-    QTest::newRow("binary") << QStringLiteral("二进制挑战") << QStringLiteral("/All/pk/dztype/Binary/op/92/qytype/0/page/")
-                            << 2;
-    QTest::newRow("numbers") << QStringLiteral("随机数字挑战") << QStringLiteral("/All/pk/dztype/Num/op/92/qytype/0/page/")
-                             << 10;
+    QTest::newRow("binary") << QStringLiteral("二进制挑战")
+                            << QStringLiteral("/All/pk/dztype/Binary/op/92/qytype/0/page/") << 2;
+    QTest::newRow("numbers") << QStringLiteral("随机数字挑战")
+                             << QStringLiteral("/All/pk/dztype/Num/op/92/qytype/0/page/") << 10;
     QTest::newRow("concrete images") << QStringLiteral("具象图形挑战")
                                      << QStringLiteral("/All/pk/dztype/Jxpic/op/92/qytype/0/page/") << 0;
     QTest::newRow("abstract images") << QStringLiteral("抽象图形挑战")
@@ -347,7 +357,9 @@ void RecordsTest::imageTypesShareOneWindowAndUnknownTypesOpenNothing()
                              {QStringLiteral("503"), QStringLiteral("记忆宫殿")}}));
     for (const char* id : {"501", "502"})
         scripted.answer(QStringLiteral("/All/pk/op/91/id/") + QLatin1String(id),
-                        QStringLiteral(R"({"status":"ok","message":"","data":{"dzid":"%1","won":"平局"}})").arg(QLatin1String(id)).toUtf8());
+                        QStringLiteral(R"({"status":"ok","message":"","data":{"dzid":"%1","won":"平局"}})")
+                            .arg(QLatin1String(id))
+                            .toUtf8());
     ResultWindowRegistry& registry = ResultWindowRegistry::instance();
     registry.add<PictureResult>(QStringLiteral("具象图形"), QStringLiteral("具象图形记忆对战"));
     registry.add<PictureResult>(QStringLiteral("抽象图形"), QStringLiteral("抽象图形记忆对战"));

@@ -137,13 +137,13 @@ void WebTabsTest::initTestCase()
     CookieStore bob;
     QVERIFY(loginAs(nullptr, kPlayer, QStringLiteral("secret123")));
     QVERIFY(loginAs(&bob, QStringLiteral("bob"), QStringLiteral("secret123")));
-    const FormFields answer{{QStringLiteral("op"), QStringLiteral("3")},
-                            {QStringLiteral("data"),
-                             TMyFun::encryptforMd5ToBase64(QString(), ClientSettings::current().contentKey)}};
+    const FormFields answer{
+        {QStringLiteral("op"), QStringLiteral("3")},
+        {QStringLiteral("data"), TMyFun::encryptforMd5ToBase64(QString(), ClientSettings::current().contentKey)}};
     HttpClient sender(HttpClient::Kind::Window, &bob), acceptor(HttpClient::Kind::Window);
     sender.getText(TMyFun::serverUrl(QStringLiteral("/NumPk/pk/op/1")));
-    const QString dzid =
-        JsonEnvelope(sender.postText(TMyFun::serverUrl(QStringLiteral("/NumPk/pk/")), answer)).text(QStringLiteral("dzid"));
+    const QString dzid = JsonEnvelope(sender.postText(TMyFun::serverUrl(QStringLiteral("/NumPk/pk/")), answer))
+                             .text(QStringLiteral("dzid"));
     QVERIFY(!dzid.isEmpty());
     acceptor.getText(TMyFun::serverUrl(QStringLiteral("/NumPk/pk/op/11/id/") + dzid));
     acceptor.postText(TMyFun::serverUrl(QStringLiteral("/NumPk/pk/")), answer);
@@ -178,7 +178,11 @@ void WebTabsTest::rankingItemsLoadTheirPages()
             continue;
         }
         const QString path = ranking_items::pathOf(i, kPlayer);
-        QVERIFY2(load(tab.WebBrowser1, [&] { tab.mlskntlbr1->widgetForAction(item)->setFocus(); item->trigger(); }),
+        QVERIFY2(load(tab.WebBrowser1,
+                      [&] {
+                          tab.mlskntlbr1->widgetForAction(item)->setFocus();
+                          item->trigger();
+                      }),
                  qPrintable(path));
         QCOMPARE(tab.WebBrowser1->url().toString(QUrl::FullyEncoded), m_server.baseUrl() + path);
         QVERIFY2(requested(path), qPrintable(path));
@@ -220,11 +224,11 @@ void WebTabsTest::playerPageHasThePlotAndStyles()
     tab.resize(1000, 650);
     QVERIFY(load(tab.WebBrowser1, [&] { tab.show(); }));
     QVERIFY(load(tab.WebBrowser1, [&] { tab.items[ranking_items::userItem]->trigger(); }));
-    QCOMPARE(evaluate(tab.WebBrowser1, QStringLiteral("document.querySelectorAll('svg.plot circle').length")).toInt(), 1);
+    QCOMPARE(evaluate(tab.WebBrowser1, QStringLiteral("document.querySelectorAll('svg.plot circle').length")).toInt(),
+             1);
     QVERIFY(requested(QStringLiteral("/static/kelvra.css")));
     // The served style sheet is applied: table headers are bold on a tinted background.
-    QCOMPARE(evaluate(tab.WebBrowser1,
-                      QStringLiteral("getComputedStyle(document.querySelector('th')).backgroundColor"))
+    QCOMPARE(evaluate(tab.WebBrowser1, QStringLiteral("getComputedStyle(document.querySelector('th')).backgroundColor"))
                  .toString(),
              QStringLiteral("rgb(234, 242, 251)"));
 }

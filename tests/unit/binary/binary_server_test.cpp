@@ -89,7 +89,7 @@ TEST(BinaryServerPractice, AnswersInBinaryWithItsAccuracy)
 
 TEST(BinaryServerRules, NewsPageStatesTheScoring)
 {
-    const std::string news = web::newsPage(web::generatedNews());
+    const std::string news = web::newsPage({}, web::generatedNews());
     EXPECT_NE(news.find("二进制数字记分规则"), std::string::npos);
     EXPECT_NE(news.find("每行30个数字记分：全对得30分，错一个（含漏填）得15分"), std::string::npos);
 }

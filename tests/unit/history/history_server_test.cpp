@@ -130,7 +130,7 @@ TEST(HistoryServerPractice, PerfectAndHopelessOpponents)
 
 TEST(HistoryServerNews, ScoringRulesAreShown)
 {
-    const std::string news = web::newsPage(web::generatedNews());
+    const std::string news = web::newsPage({}, web::generatedNews());
     EXPECT_NE(news.find("虚拟历史记分规则"), std::string::npos);
     EXPECT_NE(news.find("每个错误年份扣0.5分"), std::string::npos);
 }

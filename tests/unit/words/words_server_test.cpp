@@ -116,7 +116,7 @@ TEST(WordsServerPractice, AnswersAreRightWrongOrEmptyAtTheAccuracy)
 
 TEST(WordsServerNews, ScoringRulesAreShown)
 {
-    const std::string news = web::newsPage(web::generatedNews());
+    const std::string news = web::newsPage({}, web::generatedNews());
     EXPECT_NE(news.find("随机词汇记分规则"), std::string::npos);
     EXPECT_NE(news.find("全对得20分，错一个（含漏填）得10分"), std::string::npos);
 }
