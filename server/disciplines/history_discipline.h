@@ -21,7 +21,7 @@ public:
     static constexpr int kEventCount = 40;
 
     std::string path() const override { return "HistoryPk"; }
-    std::string typeName() const override { return "History"; }
+    std::string typeName() const override { return "history"; }
     std::string displayName() const override { return "历史事件"; }
     std::string scoringRule() const override
     {

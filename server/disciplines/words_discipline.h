@@ -21,7 +21,7 @@ public:
     static constexpr int kColumnLength = 20;
 
     std::string path() const override { return "WordPk"; }
-    std::string typeName() const override { return "Word"; }
+    std::string typeName() const override { return "word"; }
     std::string displayName() const override { return "随机词汇"; }
     std::string scoringRule() const override
     {

@@ -1,9 +1,12 @@
 #include "disciplines/binary_discipline.h"
+#include "disciplines/discipline_registry.h"
 #include "disciplines/numbers_discipline.h"
 #include "disciplines/spoken_discipline.h"
 #include "match/match_service.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace kelvra::server;
 
@@ -171,3 +174,13 @@ TEST(DuelOutcome, ScoreThenRightCountThenQuickerAnswer)
 }
 
 } // namespace
+
+// The completed-challenges table asks for one discipline by these type names, compared as
+// written; a discipline the server names otherwise could never be listed on its own.
+TEST(DisciplineTypes, EveryDisciplineAnswersToTheTypeNameTheClientSends)
+{
+    const std::set<std::string> clientTypes{"card", "word", "Num", "Head", "history", "Binary", "Cxpic", "Jxpic", "Listen"};
+    const DisciplineRegistry registry = DisciplineRegistry::standard();
+    for (const Discipline* d : registry.all())
+        EXPECT_TRUE(clientTypes.count(d->typeName())) << d->path() << " is listed as " << d->typeName();
+}
