@@ -26,18 +26,11 @@ struct ResultFetch
 
 namespace {
 
-// Program-wide, per result-window class (by class name); used on the window thread only,
-// but for the idle flags, which a worker raises when its fetch ends.
+// Program-wide, per result-window class (by class name); used on the window thread only.
 std::map<QByteArray, QPointer<ResultWindow>>& resultSlots()
 {
     static std::map<QByteArray, QPointer<ResultWindow>> s;
     return s;
-}
-
-std::atomic<bool>& idleFlag(const QMetaObject& cls)
-{
-    static std::map<QByteArray, std::atomic<bool>> flags; // nodes never move
-    return flags[QByteArray(cls.className())];
 }
 
 } // namespace
@@ -64,7 +57,6 @@ void ResultWindow::finishCreate()
     for (QWidget* panel : infoPanels())
         result_labels::copyCaptionsToHints(panel);
     resultSlots()[QByteArray(metaObject()->className())] = this;
-    idleFlag(*metaObject()) = true;
 }
 
 ResultWindow* ResultWindow::inSlot(const QMetaObject& cls)
@@ -122,23 +114,19 @@ bool ResultWindow::fetchRecord(const QString& url, QString& body)
         }
     }
 
-    // Worker: one fetch of this class at a time; a window created meanwhile stays empty.
-    std::atomic<bool>& idle = idleFlag(*metaObject());
-    if (!idle)
-        return false;
+    // Worker: every window fetches its own record on its own client, also while another
+    // window of its class is fetching.
     if (m_fetch && m_fetch->worker.joinable())
         m_fetch->worker.join();
-    idle = false;
     auto fetch = std::make_shared<ResultFetch>();
     m_fetch = fetch;
     HttpClient* client = IdHTTP1.get();
-    fetch->worker = std::thread([fetch, client, url, &idle] {
+    fetch->worker = std::thread([fetch, client, url] {
         try {
             fetch->buffer = client->get(url);
         } catch (...) {
             fetch->buffer.clear(); // an empty text: reported as unreadable
         }
-        idle = true;
         fetch->done = true;
     });
 

@@ -20,8 +20,8 @@ struct ResultFetch;
 //
 // The fetch runs on the window thread (the window waits on its client), or on a worker
 // thread that uses the window's client while the window keeps handling events; the window
-// then outlives its worker (its destruction waits for it), and one idle flag per class keeps
-// two windows of the class from fetching at once.
+// then outlives its worker (its destruction waits for it); each window fetches its own
+// record, also while another window of its class is fetching.
 //
 // Each result-window class has one program-wide slot holding its latest window: finishCreate()
 // puts the new window there, and the completed-challenges table reuses it.
@@ -74,7 +74,7 @@ protected:
     explicit ResultWindow(QWidget* parent = nullptr, FetchMode mode = FetchMode::WindowThread);
 
     // FormCreate: caption → hint for the tag-900 labels of infoPanels(); the window takes its
-    // class's slot and raises its class's idle flag.
+    // class's slot.
     void finishCreate();
     // The information panels, in the order the label rule runs over them.
     virtual QList<QWidget*> infoPanels() const = 0;

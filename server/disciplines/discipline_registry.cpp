@@ -2,7 +2,9 @@
 
 #include "binary_discipline.h"
 #include "cards_discipline.h"
+#include "heads_discipline.h"
 #include "history_discipline.h"
+#include "images_discipline.h"
 #include "numbers_discipline.h"
 #include "spoken_discipline.h"
 #include "words_discipline.h"
@@ -18,6 +20,9 @@ DisciplineRegistry DisciplineRegistry::standard()
     registry.add(std::make_unique<CardsDiscipline>());
     registry.add(std::make_unique<WordsDiscipline>());
     registry.add(std::make_unique<HistoryDiscipline>());
+    registry.add(std::make_unique<HeadsDiscipline>());
+    registry.add(std::make_unique<ImagesDiscipline>(ImagesDiscipline::Kind::Concrete));
+    registry.add(std::make_unique<ImagesDiscipline>(ImagesDiscipline::Kind::Abstract));
     return registry;
 }
 

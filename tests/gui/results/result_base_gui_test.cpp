@@ -1,5 +1,5 @@
 // The result-window base: the worker fetch (the window stays responsive, outlives its worker,
-// and one fetch per class at a time), one slot per class, and the registry that opens a
+// and every window fetches its own record), one slot per class, and the registry that opens a
 // record type's window, reusing the one in its slot.
 
 #include <QLabel>
@@ -64,7 +64,7 @@ private slots:
     void init();
     void workerFetchKeepsWindowResponsive();
     void destroyedDuringWorkerFetch();
-    void oneWorkerFetchPerClass();
+    void everyWindowFetchesItsOwnRecord();
     void slotsAndRegistry();
 
 private:
@@ -116,26 +116,23 @@ void ResultBaseTest::destroyedDuringWorkerFetch()
     QCOMPARE(dialogs.count(), 0);
 }
 
-void ResultBaseTest::oneWorkerFetchPerClass()
+void ResultBaseTest::everyWindowFetchesItsOwnRecord()
 {
     DialogRecorder dialogs;
     m_server->answerAfter(QStringLiteral("/All/pk/op/91/id/8"), record(QStringLiteral("8")), 500);
     m_server->answer(QStringLiteral("/All/pk/op/91/id/9"), record(QStringLiteral("9")));
     WorkerResult earlier;
-    WorkerResult later; // its creation raised the class's flag
-    QSignalSpy shown(&later, &ResultWindow::recordShown);
-    later.openResult(QStringLiteral("8"));
-    // While the later window's fetch runs, the earlier one does not start its own.
-    QTimer::singleShot(150, [&earlier] { earlier.openResult(QStringLiteral("9")); });
-    QVERIFY(shown.wait(5000));
-    QTest::qWait(200);
-    QCOMPARE(m_server->paths(), QStringList{QStringLiteral("/All/pk/op/91/id/8")});
-    QCOMPARE(earlier.shownContent, QString());
-    // Afterwards the flag is up again and it fetches.
+    WorkerResult later;
+    QSignalSpy shownLater(&later, &ResultWindow::recordShown);
     QSignalSpy shownEarlier(&earlier, &ResultWindow::recordShown);
-    earlier.openResult(QStringLiteral("9"));
-    QVERIFY(shownEarlier.wait(5000));
+    later.openResult(QStringLiteral("8"));
+    // Opened while the later window's fetch still runs: it fetches its own record all the same.
+    QTimer::singleShot(150, [&earlier] { earlier.openResult(QStringLiteral("9")); });
+    QTRY_COMPARE_WITH_TIMEOUT(shownLater.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownEarlier.count(), 1, 5000);
     QCOMPARE(earlier.shownContent, QStringLiteral("内容9"));
+    QCOMPARE(later.shownContent, QStringLiteral("内容8"));
+    QCOMPARE(dialogs.count(), 0);
 }
 
 void ResultBaseTest::slotsAndRegistry()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json_fwd.hpp>
+
+// The names-and-faces rules, without widgets: the answer text and the marking of a name.
+namespace heads_codec {
+
+constexpr int kPortraitCount = 30;
+
+// {"firstname":[...],"lastname":[...]} on one line: every name trimmed, " " for an empty one,
+// kPortraitCount entries each.
+QString answerText(const QStringList& given, const QStringList& family);
+
+// The first kPortraitCount texts of a JSON array of names; raises std::runtime_error with a
+// player's message when fewer came.
+QStringList names(const nlohmann::json& list);
+
+// A name is right only when the edit's text (untrimmed) is the correct name exactly.
+inline bool isRight(const QString& text, const QString& correct)
+{
+    return text == correct;
+}
+
+} // namespace heads_codec

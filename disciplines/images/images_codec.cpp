@@ -1,0 +1,96 @@
+#include "images_codec.h"
+
+#include <future>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server_access.h"
+
+namespace images_codec {
+
+QString answerText(const QStringList& edits)
+{
+    QStringList fields;
+    for (const QString& e : edits) {
+        const QString t = e.trimmed();
+        fields << (t.isEmpty() ? QStringLiteral("0") : t);
+    }
+    return fields.join(QLatin1Char('|'));
+}
+
+QStringList splitOkAnswer(const QString& okanswer)
+{
+    QString text = okanswer;
+    text.remove(QLatin1Char('"'));
+    return text.split(QLatin1Char('|'));
+}
+
+Mark markOf(const QString& typed, const QString& correct)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return Mark::None;
+    return t == correct ? Mark::Right : Mark::Wrong;
+}
+
+QString resultText(const QString& given, const QString& correct)
+{
+    const QString g = given.trimmed();
+    if (!g.isEmpty() && g == correct)
+        return g;
+    return g + QLatin1Char('(') + correct + QLatin1Char(')');
+}
+
+QStringList answerFields(const QString& answer)
+{
+    QStringList fields = answer.split(QLatin1Char('|'));
+    for (QString& f : fields)
+        if (f.trimmed() == QLatin1String("0"))
+            f.clear();
+    return fields;
+}
+
+QList<QImage> decodePictures(const nlohmann::json& images, int count)
+{
+    if (!images.is_array() || int(images.size()) < count)
+        throw std::runtime_error(QStringLiteral("图片数据不完整：应有%1张图片，收到%2张。")
+                                     .arg(count)
+                                     .arg(images.is_array() ? int(images.size()) : 0)
+                                     .toStdString());
+    std::vector<std::string> texts;
+    for (int k = 0; k < count; ++k) {
+        if (!images[k].is_string())
+            throw std::runtime_error(QStringLiteral("第%1张图片无法解码。").arg(k + 1).toStdString());
+        texts.push_back(images[k].get<std::string>());
+    }
+    // A few workers, each a contiguous share of the pictures.
+    const int workers = std::max(1, std::min(4, int(std::thread::hardware_concurrency())));
+    std::vector<QImage> pictures(count);
+    std::vector<std::future<int>> parts; // the first bad picture's number, or 0
+    for (int w = 0; w < workers; ++w) {
+        parts.push_back(std::async(std::launch::async, [&texts, &pictures, w, workers, count] {
+            for (int k = w; k < count; k += workers) {
+                try {
+                    pictures[k] = TMyFun::base64Tojpg(QString::fromStdString(texts[k]));
+                } catch (const std::exception&) {
+                    return k + 1;
+                }
+            }
+            return 0;
+        }));
+    }
+    int bad = 0;
+    for (auto& p : parts) {
+        const int b = p.get();
+        if (b && (!bad || b < bad))
+            bad = b;
+    }
+    if (bad)
+        throw std::runtime_error(QStringLiteral("第%1张图片无法解码。").arg(bad).toStdString());
+    return QList<QImage>(pictures.begin(), pictures.end());
+}
+
+} // namespace images_codec

@@ -1,0 +1,239 @@
+// The names-and-faces window and its result window against a real kelvra-server with short
+// clocks: a whole match as sender (30 portraits with their names, the pager's messages, the
+// language, recall started by the clock with empty edits, the answer marked against
+// "okanswer"), an accepted challenge ending in the result window with the answer left
+// unmarked, and content the window refuses.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <nlohmann/json.hpp>
+
+#include "TForm_CPTHeadPortrait.h"
+#include "TForm_CPTheadShow.h"
+#include "client_login.h"
+#include "dialog_recorder.h"
+#include "grid_probe.h"
+#include "scripted_server.h"
+#include "server_access.h"
+#include "server_process.h"
+
+namespace {
+
+using Phase = ChallengeWindow::Phase;
+using Kind = WidgetDialogs::Kind;
+
+const QColor kGreen(144, 238, 144);
+const QColor kSalmon(250, 128, 114);
+constexpr int kPhaseTimeout = 15000;
+
+QColor baseOf(const QLineEdit* e)
+{
+    return e->palette().color(QPalette::Base);
+}
+
+void waitForTable(TForm_CPTHeadPortrait& w)
+{
+    QSignalSpy firstListing(w.RzPanel3, &PagedTable::listed);
+    QVERIFY(firstListing.wait()); // the table lists itself once, 500 ms after creation
+}
+
+// The memorised portrait a recall portrait shows (the same picture decodes the same).
+int memorisedIndex(const QList<QImage>& memorised, const QImage& recall)
+{
+    return int(memorised.indexOf(recall));
+}
+
+} // namespace
+
+class HeadsMatchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void senderPlaysWholeMatch();
+    void acceptedChallengeOpensResultWindow();
+    void shortContentIsRefused();
+
+private:
+    ServerProcess m_server;
+    TDM1 m_dm;
+    CookieStore m_bobStore;
+};
+
+void HeadsMatchTest::initTestCase()
+{
+    QVERIFY(m_server.start({QStringLiteral("--memorise-ms"), QStringLiteral("2000"), QStringLiteral("--recall-ms"),
+                            QStringLiteral("6000")}));
+    QVERIFY(m_server.addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
+    QVERIFY(m_server.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass")));
+    ClientSettings::current().serverBase = m_server.baseUrl();
+    QVERIFY(loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
+    QVERIFY(loginAs(&m_bobStore, QStringLiteral("bob"), QStringLiteral("bob-pass")));
+}
+
+void HeadsMatchTest::init()
+{
+    ClientSettings::current().serverBase = m_server.baseUrl();
+    ClientSettings::current().defaultLang = QStringLiteral("cn");
+}
+
+void HeadsMatchTest::senderPlaysWholeMatch()
+{
+    ClientSettings::current().defaultLang = QStringLiteral("en");
+    DialogRecorder dialogs;
+    TForm_CPTHeadPortrait w;
+    w.show();
+    waitForTable(w);
+    QCOMPARE(w.windowTitle(), QStringLiteral("人名头像记忆对战"));
+    QCOMPARE(w.ComboBox_lang->currentText(), QStringLiteral("English"));
+    QCOMPARE(w.images.size(), 35);
+    QCOMPARE(w.images[3]->objectName(), QStringLiteral("image03"));
+    QCOMPARE(w.givenEdits[0]->geometry(), QRect(0, 126, 70, 25));
+    QCOMPARE(w.familyEdits[0]->geometry(), QRect(70, 126, 65, 25));
+
+    w.ButtonStart->click();
+    QTRY_COMPARE(w.phase(), Phase::Memorising);
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(w.Label2->text(), QStringLiteral("30"));
+    QVERIFY(!w.ComboBox_lang->isEnabled());
+    QList<QImage> memorised;
+    QStringList given, family;
+    for (int k = 0; k < 30; ++k) {
+        QVERIFY(!w.images[k]->pixmap().isNull());
+        memorised << w.images[k]->pixmap().toImage();
+        given << w.givenEdits[k]->text();
+        family << w.familyEdits[k]->text();
+        QVERIFY(!given.last().isEmpty() && !family.last().isEmpty());
+        QVERIFY(w.givenEdits[k]->isReadOnly());
+    }
+    static const QRegularExpression latin(QStringLiteral("^[A-Za-z' -]+$"));
+    QVERIFY2(latin.match(family[0]).hasMatch(), qPrintable(family[0]));
+    QVERIFY(w.images[30]->pixmap().isNull()); // row 6 stays empty
+    grid_probe::shoot(&w, "KELVRA_HEADS_SHOTS", QStringLiteral("heads-memorise.png"));
+
+    w.ButtonPageUp->click();
+    QCOMPARE(dialogs.last().text, QStringLiteral("已到第一页!"));
+    w.ButtonPageDown->click();
+    QCOMPARE(w.LabelPage->text(), QStringLiteral("2"));
+    QCOMPARE(w.ScrollBox1->verticalScrollBar()->value(), std::min(450, w.ScrollBox1->verticalScrollBar()->maximum()));
+    w.ButtonPageDown->click();
+    QCOMPARE(dialogs.last().text, QStringLiteral("已到最后一页!"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(w.phase(), Phase::Recalling, kPhaseTimeout);
+    QCOMPARE(w.LabelPage->text(), QStringLiteral("1"));
+    QCOMPARE(w.givenEdits[0]->text(), QString());
+    QVERIFY(!w.givenEdits[0]->isReadOnly());
+    // The first recall portrait named right, with blanks around the family name; the second
+    // with the given name only.
+    const int first = memorisedIndex(memorised, w.images[0]->pixmap().toImage());
+    const int second = memorisedIndex(memorised, w.images[1]->pixmap().toImage());
+    QVERIFY(first >= 0 && second >= 0);
+    QTest::keyClicks(w.givenEdits[0], given[first]);
+    QTest::keyClicks(w.familyEdits[0], QStringLiteral(" ") + family[first]);
+    QTest::keyClicks(w.givenEdits[1], given[second]);
+    grid_probe::shoot(&w, "KELVRA_HEADS_SHOTS", QStringLiteral("heads-recall.png"));
+    w.Button_subit->click();
+
+    QCOMPARE(w.phase(), Phase::Finished);
+    QCOMPARE(dialogs.last().kind, Kind::Standard);
+    // The blanks are trimmed in the answer, so the server counts three right names.
+    QVERIFY2(dialogs.last().text.startsWith(QStringLiteral("得分:3\r\n正确:3\r\n")), qPrintable(dialogs.last().text));
+    // The marking compares the untrimmed text.
+    QCOMPARE(baseOf(w.givenEdits[0]), kGreen);
+    QCOMPARE(baseOf(w.familyEdits[0]), kSalmon);
+    QCOMPARE(w.familyEdits[0]->toolTip(), family[first]);
+    QCOMPARE(baseOf(w.givenEdits[1]), kGreen);
+    QCOMPARE(baseOf(w.familyEdits[1]), kSalmon);
+    QCOMPARE(w.familyEdits[1]->toolTip(), family[second]);
+    QVERIFY(w.givenEdits[0]->isReadOnly());
+    QVERIFY(w.ComboBox_lang->isEnabled() && w.ButtonStart->isEnabled());
+    grid_probe::shoot(&w, "KELVRA_HEADS_SHOTS", QStringLiteral("heads-marked.png"));
+}
+
+void HeadsMatchTest::acceptedChallengeOpensResultWindow()
+{
+    // Bob sends a Chinese challenge and names nobody.
+    HttpClient http(HttpClient::Kind::Window, &m_bobStore);
+    const JsonEnvelope start(http.getText(TMyFun::serverUrl(QStringLiteral("/HeadPk/pk/op/1/lang/cn"))));
+    QCOMPARE(start.text(QStringLiteral("status")), QStringLiteral("ok"));
+    http.getText(TMyFun::serverUrl(QStringLiteral("/HeadPk/pk/op/2")));
+    const QString empty = QStringLiteral(R"({"firstname":[%1],"lastname":[%1]})")
+                              .arg(QStringList(30, QStringLiteral("\" \"")).join(','));
+    const JsonEnvelope sent(http.postText(TMyFun::serverUrl(QStringLiteral("/HeadPk/pk/")),
+                                          {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), empty}}));
+    const QString dzid = sent.text(QStringLiteral("dzid"));
+
+    DialogRecorder dialogs;
+    dialogs.setAnswer(true);
+    TForm_CPTHeadPortrait w;
+    w.show();
+    waitForTable(w);
+    int row = -1;
+    for (int r = 0; r < w.ListView1->rowCount(); ++r)
+        if (w.ListView1->item(r, 0)->text() == dzid)
+            row = r;
+    QVERIFY(row >= 0);
+    w.RzPanel3->rowButton(row)->click();
+    QTRY_COMPARE(w.phase(), Phase::Memorising);
+    QList<QImage> memorised;
+    QStringList given;
+    for (int k = 0; k < 30; ++k) {
+        memorised << w.images[k]->pixmap().toImage();
+        given << w.givenEdits[k]->text();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(w.phase(), Phase::Recalling, kPhaseTimeout);
+    const int first = memorisedIndex(memorised, w.images[0]->pixmap().toImage());
+    QVERIFY(first >= 0);
+    w.givenEdits[0]->insert(given[first]); // Chinese text comes from an input method, not keys
+    QTRY_COMPARE_WITH_TIMEOUT(w.phase(), Phase::Finished, kPhaseTimeout);
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("真的要接受挑战吗？")});
+    // No "okanswer": unmarked and read-only.
+    QVERIFY(w.givenEdits[0]->isReadOnly());
+    QVERIFY(baseOf(w.givenEdits[0]) != kGreen && baseOf(w.givenEdits[0]) != kSalmon);
+
+    auto* result = qobject_cast<TForm_CPTheadShow*>(w.lastResultWindow());
+    QVERIFY(result != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(result->wonLabel()->text(), QStringLiteral("蓝方胜"), 10000);
+    QCOMPARE(result->windowTitle(), QStringLiteral("人名头像对局显示"));
+    QCOMPARE(result->findChild<QLabel*>(QStringLiteral("acceptuserpkcore"))->text(), QStringLiteral("得分:1"));
+    for (int k = 0; k < 30; ++k)
+        QCOMPARE(result->send.images[k]->pixmap().toImage(), result->accept.images[k]->pixmap().toImage());
+    QCOMPARE(result->send.images[0]->pixmap().toImage().scaled(120, 120), memorised[first].scaled(120, 120));
+    QCOMPARE(result->accept.given[0]->text(), given[first]);
+    QCOMPARE(baseOf(result->accept.given[0]), kGreen);
+    QCOMPARE(result->send.given[0]->text(), QStringLiteral(" "));
+    QCOMPARE(baseOf(result->send.given[0]), kSalmon);
+    QCOMPARE(result->send.given[0]->toolTip(), given[first]);
+    grid_probe::shoot(result, "KELVRA_HEADS_SHOTS", QStringLiteral("heads-result.png"));
+}
+
+void HeadsMatchTest::shortContentIsRefused()
+{
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    QStringList names(29, QStringLiteral("\"王\""));
+    scripted.answer(QStringLiteral("/HeadPk/pk/op/1/lang/cn"),
+                    QStringLiteral(R"({"status":"ok","message":"","pktime":"60000","data":{"image":[],"firstname":[%1],"lastname":[%1]}})")
+                        .arg(names.join(','))
+                        .toUtf8());
+    DialogRecorder dialogs;
+    TForm_CPTHeadPortrait w;
+    w.Timer_show->stop();
+    w.ButtonStartClick();
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("人名数据不完整：应有30个人名，收到29个。")});
+    QCOMPARE(w.phase(), Phase::Idle);
+    QVERIFY(w.ButtonStart->isEnabled() && w.ComboBox_lang->isEnabled());
+}
+
+QTEST_MAIN(HeadsMatchTest)
+#include "heads_match_gui_test.moc"

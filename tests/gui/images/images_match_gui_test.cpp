@@ -1,0 +1,357 @@
+// The concrete- and abstract-images windows and their result window against a real
+// kelvra-server with short clocks: a whole match as sender (100 pictures, the key filter, the
+// pager's messages, recall started by the clock, "0" for empty edits, the marking against
+// "okanswer"), an accepted challenge ending in the result window with the answer left
+// unmarked, content the window refuses, a result window closed during its fetch and two result
+// windows whose fetches overlap.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <nlohmann/json.hpp>
+
+#include "TForm_CPTJxpicMemory.h"
+#include "TForm_CPTpicShow.h"
+#include "client_login.h"
+#include "dialog_recorder.h"
+#include "grid_probe.h"
+#include "scripted_server.h"
+#include "server_access.h"
+#include "server_process.h"
+
+namespace {
+
+using Phase = ChallengeWindow::Phase;
+using Kind = WidgetDialogs::Kind;
+
+const QColor kGreen(144, 238, 144);
+const QColor kSalmon(250, 128, 114);
+constexpr int kPhaseTimeout = 15000;
+
+QColor baseOf(const QLineEdit* e)
+{
+    return e->palette().color(QPalette::Base);
+}
+
+ImagesSetup setupNamed(const QString& name)
+{
+    return name == QLatin1String("concrete") ? ImagesSetup::concrete() : ImagesSetup::abstract();
+}
+
+void waitForTable(TForm_CPTJxpicMemory& w)
+{
+    QSignalSpy firstListing(w.RzPanel3, &PagedTable::listed);
+    QVERIFY(firstListing.wait()); // the table lists itself once, 500 ms after creation
+}
+
+} // namespace
+
+class ImagesMatchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void senderPlaysWholeMatch_data();
+    void senderPlaysWholeMatch();
+    void acceptedChallengeOpensResultWindow_data();
+    void acceptedChallengeOpensResultWindow();
+    void shortContentIsRefused();
+    void resultWindowClosedDuringFetch();
+    void overlappingResultWindowsBothFill();
+
+private:
+    // Bob sends a challenge by HTTP and answers `answer`; its id.
+    QString bobSends(const QString& path, const QString& answer);
+    // A challenge of `path` played by both sides over HTTP; the record's answer text.
+    QByteArray completedRecord(const QString& path);
+
+    ServerProcess m_server;
+    TDM1 m_dm;
+    CookieStore m_bobStore;
+};
+
+void ImagesMatchTest::initTestCase()
+{
+    QVERIFY(m_server.start({QStringLiteral("--memorise-ms"), QStringLiteral("2000"), QStringLiteral("--recall-ms"),
+                            QStringLiteral("5000")}));
+    QVERIFY(m_server.addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
+    QVERIFY(m_server.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass")));
+    ClientSettings::current().serverBase = m_server.baseUrl();
+    QVERIFY(loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
+    QVERIFY(loginAs(&m_bobStore, QStringLiteral("bob"), QStringLiteral("bob-pass")));
+}
+
+void ImagesMatchTest::init()
+{
+    ClientSettings::current().serverBase = m_server.baseUrl();
+}
+
+QString ImagesMatchTest::bobSends(const QString& path, const QString& answer)
+{
+    HttpClient http(HttpClient::Kind::Window, &m_bobStore);
+    const JsonEnvelope start(http.getText(TMyFun::serverUrl(QStringLiteral("/%1/pk/op/1/").arg(path))));
+    if (start.text(QStringLiteral("status")) != QLatin1String("ok"))
+        return {};
+    http.getText(TMyFun::serverUrl(QStringLiteral("/%1/pk/op/2").arg(path)));
+    const JsonEnvelope sent(http.postText(TMyFun::serverUrl(QStringLiteral("/%1/pk/").arg(path)),
+                                          {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), answer}}));
+    return sent.text(QStringLiteral("dzid"));
+}
+
+QByteArray ImagesMatchTest::completedRecord(const QString& path)
+{
+    QStringList ones(100, QStringLiteral("1"));
+    const QString dzid = bobSends(path, ones.join('|'));
+    HttpClient alice(HttpClient::Kind::Window);
+    alice.getText(TMyFun::serverUrl(QStringLiteral("/%1/pk/op/11/id/%2").arg(path, dzid)));
+    alice.getText(TMyFun::serverUrl(QStringLiteral("/%1/pk/op/2").arg(path)));
+    alice.postText(TMyFun::serverUrl(QStringLiteral("/%1/pk/").arg(path)),
+                   {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), QStringList(100, "2").join('|')}});
+    return alice.get(TMyFun::serverUrl(QStringLiteral("/All/pk/op/91/id/") + dzid));
+}
+
+void ImagesMatchTest::senderPlaysWholeMatch_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("concrete") << QStringLiteral("concrete");
+    QTest::newRow("abstract") << QStringLiteral("abstract");
+}
+
+void ImagesMatchTest::senderPlaysWholeMatch()
+{
+    QFETCH(QString, setup);
+    const ImagesSetup s = setupNamed(setup);
+    DialogRecorder dialogs;
+    TForm_CPTJxpicMemory w(s);
+    w.show();
+    waitForTable(w);
+    QCOMPARE(w.windowTitle(), s.caption);
+    QCOMPARE(w.ListView1->horizontalHeaderItem(4)->text(), s.languageTitle);
+    QCOMPARE(w.images.size(), 100);
+    QCOMPARE(w.images[99]->objectName(), QStringLiteral("image194"));
+    QCOMPARE(w.images[99]->geometry(), QRect(485, 2091, 90, 78));
+    QCOMPARE(w.edits[99]->geometry(), QRect(510, 2169, 50, 25));
+    QVERIFY(!w.Button_ok->isVisible());
+
+    w.ButtonStart->click();
+    QCOMPARE(dialogs.count(), 0);
+    QTRY_COMPARE(w.phase(), Phase::Memorising);
+    QCOMPARE(w.Label2->text(), QStringLiteral("100"));
+    for (QLabel* image : w.images)
+        QVERIFY(!image->pixmap().isNull());
+    QCOMPARE(w.images[0]->pixmap().size(), QSize(90, 78));
+    QVERIFY(w.Panel_imgEdtlist->isEnabled() && !w.edits[0]->isEnabled());
+    // The pictures are shown in their colours, not greyed out.
+    const QImage shown = w.images[0]->grab().toImage();
+    const QColor centre = shown.pixelColor(shown.rect().center());
+    const QColor drawn = w.images[0]->pixmap().toImage().pixelColor(45, 39);
+    QVERIFY2(std::abs(centre.red() - drawn.red()) + std::abs(centre.green() - drawn.green()) < 30,
+             qPrintable(centre.name() + QLatin1Char(' ') + drawn.name()));
+    grid_probe::shoot(&w, "KELVRA_IMAGES_SHOTS", QStringLiteral("images-%1-memorise.png").arg(setup));
+
+    // The pager: four pages of 550 px, with a message at either end.
+    w.ButtonPageUp->click();
+    QCOMPARE(dialogs.last().text, QStringLiteral("已到第一页!"));
+    for (int page = 2; page <= 4; ++page) {
+        w.ButtonPageDown->click();
+        QCOMPARE(w.LabelPage->text(), QString::number(page));
+        QCOMPARE(w.ScrollBox1->verticalScrollBar()->value(),
+                 std::min(550 * (page - 1), w.ScrollBox1->verticalScrollBar()->maximum()));
+    }
+    w.ButtonPageDown->click();
+    QCOMPARE(dialogs.last().text, QStringLiteral("已到最后一页!"));
+    QCOMPARE(dialogs.count(), 2);
+
+    // The memorise clock starts recall by itself, at the first page.
+    QTRY_COMPARE_WITH_TIMEOUT(w.phase(), Phase::Recalling, kPhaseTimeout);
+    QCOMPARE(w.LabelPage->text(), QStringLiteral("1"));
+    QVERIFY(w.edits[0]->isEnabled());
+    for (QLabel* image : w.images)
+        QVERIFY(!image->pixmap().isNull());
+
+    // Only the keys 1-5 go in, and one character fits.
+    w.edits[0]->setFocus();
+    QTest::keyClicks(w.edits[0], QStringLiteral("6a 3"));
+    QCOMPARE(w.edits[0]->text(), QStringLiteral("3"));
+    QTest::keyClicks(w.edits[0], QStringLiteral("4"));
+    QCOMPARE(w.edits[0]->text(), QStringLiteral("3"));
+    QTest::keyClick(w.edits[0], Qt::Key_Backspace);
+    QCOMPARE(w.edits[0]->text(), QString());
+    // The whole first row "1": exactly one of its five is right, so the row scores -1.
+    for (int k = 0; k < 5; ++k)
+        QTest::keyClicks(w.edits[k], QStringLiteral("1"));
+    grid_probe::shoot(&w, "KELVRA_IMAGES_SHOTS", QStringLiteral("images-%1-recall.png").arg(setup));
+    w.Button_subit->click();
+
+    QCOMPARE(w.phase(), Phase::Finished);
+    QCOMPARE(dialogs.count(), 3);
+    QCOMPARE(dialogs.last().kind, Kind::Standard);
+    QVERIFY2(dialogs.last().text.startsWith(QStringLiteral("得分:-1\r\n正确:1\r\n")), qPrintable(dialogs.last().text));
+    int right = 0;
+    for (int k = 0; k < 5; ++k) {
+        QVERIFY(w.edits[k]->isReadOnly());
+        const QString hint = w.edits[k]->toolTip();
+        QVERIFY(hint.size() == 1 && hint >= QLatin1String("1") && hint <= QLatin1String("5"));
+        QCOMPARE(baseOf(w.edits[k]), hint == QLatin1String("1") ? kGreen : kSalmon);
+        right += hint == QLatin1String("1");
+    }
+    QCOMPARE(right, 1);
+    // An empty edit keeps its colour and shows no hint.
+    QVERIFY(baseOf(w.edits[5]) != kGreen && baseOf(w.edits[5]) != kSalmon);
+    QCOMPARE(w.edits[5]->toolTip(), QString());
+    QVERIFY(w.ButtonStart->isEnabled() && w.Button1Refresh->isEnabled() && !w.Button_subit->isEnabled());
+    grid_probe::shoot(&w, "KELVRA_IMAGES_SHOTS", QStringLiteral("images-%1-marked.png").arg(setup));
+}
+
+void ImagesMatchTest::acceptedChallengeOpensResultWindow_data()
+{
+    senderPlaysWholeMatch_data();
+}
+
+void ImagesMatchTest::acceptedChallengeOpensResultWindow()
+{
+    QFETCH(QString, setup);
+    const ImagesSetup s = setupNamed(setup);
+    // Bob answers "3" for every picture of the first row and leaves the rest empty.
+    QStringList bobAnswer(100, QStringLiteral("0"));
+    for (int k = 0; k < 5; ++k)
+        bobAnswer[k] = QStringLiteral("3");
+    const QString dzid = bobSends(s.path, bobAnswer.join('|'));
+    QVERIFY(!dzid.isEmpty());
+
+    DialogRecorder dialogs;
+    dialogs.setAnswer(true);
+    TForm_CPTJxpicMemory w(s);
+    w.show();
+    waitForTable(w);
+    int row = -1;
+    for (int r = 0; r < w.ListView1->rowCount(); ++r)
+        if (w.ListView1->item(r, 0)->text() == dzid)
+            row = r;
+    QVERIFY(row >= 0);
+    w.RzPanel3->rowButton(row)->click();
+    QTRY_COMPARE(w.phase(), Phase::Memorising);
+    QTRY_COMPARE_WITH_TIMEOUT(w.phase(), Phase::Recalling, kPhaseTimeout);
+    QTest::keyClicks(w.edits[0], QStringLiteral("2"));
+    // The recall clock submits by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(w.phase(), Phase::Finished, kPhaseTimeout);
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("真的要接受挑战吗？")});
+    // No "okanswer" came: the answer stays unmarked and read-only.
+    QVERIFY(w.edits[0]->isReadOnly());
+    QCOMPARE(w.edits[0]->toolTip(), QString());
+    QVERIFY(baseOf(w.edits[0]) != kGreen && baseOf(w.edits[0]) != kSalmon);
+
+    auto* result = qobject_cast<TForm_CPTpicShow*>(w.lastResultWindow());
+    QVERIFY(result != nullptr);
+    QCOMPARE(result->windowTitle(), s.resultCaption);
+    QTRY_VERIFY_WITH_TIMEOUT(!result->wonLabel()->text().isEmpty(), 10000);
+    QCOMPARE(result->size(), QSize(1007, 648));
+    QCOMPARE(result->findChild<QLabel*>(QStringLiteral("senduser"))->text(), QStringLiteral("bob"));
+    QCOMPARE(result->dzidLabel()->text(), QStringLiteral("对战ID:") + dzid);
+    QCOMPARE(result->sendEdits.size(), 100);
+    for (int k = 0; k < 100; ++k) {
+        QVERIFY(!result->sendImages[k]->pixmap().isNull());
+        QCOMPARE(result->sendImages[k]->pixmap().toImage(), result->acceptImages[k]->pixmap().toImage());
+    }
+    // Marked side by side: a right digit alone on green, a wrong one "typed(correct)" and a
+    // missing one "(correct)" on salmon.
+    for (int k = 0; k < 5; ++k) {
+        const QString correct = result->sendEdits[k]->toolTip();
+        const QString text = result->sendEdits[k]->text();
+        if (correct == QLatin1String("3")) {
+            QCOMPARE(text, QStringLiteral("3"));
+            QCOMPARE(baseOf(result->sendEdits[k]), kGreen);
+        } else {
+            QCOMPARE(text, QStringLiteral("3(%1)").arg(correct));
+            QCOMPARE(baseOf(result->sendEdits[k]), kSalmon);
+        }
+    }
+    QCOMPARE(result->sendEdits[7]->text(), QStringLiteral("(%1)").arg(result->sendEdits[7]->toolTip()));
+    QCOMPARE(baseOf(result->sendEdits[7]), kSalmon);
+    const QString acceptFirst = result->acceptEdits[0]->text();
+    QVERIFY2(acceptFirst == QLatin1String("2") || acceptFirst.startsWith(QLatin1String("2(")), qPrintable(acceptFirst));
+    grid_probe::shoot(result, "KELVRA_IMAGES_SHOTS", QStringLiteral("images-%1-result.png").arg(setup));
+}
+
+void ImagesMatchTest::shortContentIsRefused()
+{
+    const QByteArray record = completedRecord(QStringLiteral("JxpicPk"));
+    auto images = nlohmann::json::parse(record.toStdString())["data"]["data"]["image"];
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    nlohmann::json short99 = images;
+    short99.erase(short99.end() - 1);
+    nlohmann::json broken = images;
+    broken[4] = "bm90IGEganBlZw=="; // "not a jpeg"
+    const struct
+    {
+        nlohmann::json images;
+        QString message;
+    } cases[] = {{short99, QStringLiteral("图片数据不完整：应有100张图片，收到99张。")},
+                 {broken, QStringLiteral("第5张图片无法解码。")}};
+    for (const auto& c : cases) {
+        const nlohmann::json reply = {{"status", "ok"}, {"message", ""}, {"pktime", "60000"}, {"data", {{"image", c.images}}}};
+        scripted.answer(QStringLiteral("/JxpicPk/pk/op/1/"), QByteArray::fromStdString(reply.dump()));
+        DialogRecorder dialogs;
+        TForm_CPTJxpicMemory w(ImagesSetup::concrete());
+        w.Timer_show->stop();
+        w.ButtonStartClick();
+        QCOMPARE(dialogs.texts(), QStringList{c.message});
+        QCOMPARE(w.phase(), Phase::Idle);
+        QVERIFY(w.ButtonStart->isEnabled());
+    }
+}
+
+void ImagesMatchTest::resultWindowClosedDuringFetch()
+{
+    const QByteArray record = completedRecord(QStringLiteral("CxpicPk"));
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    scripted.answerAfter(QStringLiteral("/All/pk/op/91/id/5"), record, 800);
+    DialogRecorder dialogs;
+    auto* w = new TForm_CPTpicShow;
+    w->setWindowTitle(QStringLiteral("抽象图形"));
+    w->openResult(QStringLiteral("5"));
+    // Closed and destroyed while the worker waits for the late reply.
+    QTimer::singleShot(300, w, [w] {
+        w->close();
+        delete w;
+    });
+    QTest::qWait(1500);
+    QCOMPARE(dialogs.count(), 0);
+}
+
+void ImagesMatchTest::overlappingResultWindowsBothFill()
+{
+    const QByteArray first = completedRecord(QStringLiteral("JxpicPk"));
+    const QByteArray second = completedRecord(QStringLiteral("CxpicPk"));
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    scripted.answerAfter(QStringLiteral("/All/pk/op/91/id/1"), first, 700);
+    scripted.answer(QStringLiteral("/All/pk/op/91/id/2"), second);
+    DialogRecorder dialogs;
+    TForm_CPTpicShow a;
+    TForm_CPTpicShow b;
+    QSignalSpy shownA(&a, &ResultWindow::recordShown);
+    QSignalSpy shownB(&b, &ResultWindow::recordShown);
+    a.openResult(QStringLiteral("1"));
+    // The second window opens while the first one's fetch still runs.
+    QTimer::singleShot(250, &b, [&b] { b.openResult(QStringLiteral("2")); });
+    QTRY_COMPARE_WITH_TIMEOUT(shownA.count(), 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownB.count(), 1, 8000);
+    QVERIFY(!a.sendImages[0]->pixmap().isNull());
+    QVERIFY(!b.sendImages[0]->pixmap().isNull());
+    QCOMPARE(a.sendEdits[0]->text().left(1), QStringLiteral("1"));
+    QCOMPARE(dialogs.count(), 0);
+}
+
+QTEST_MAIN(ImagesMatchTest)
+#include "images_match_gui_test.moc"
