@@ -1,5 +1,6 @@
 #include "content_pager.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,6 +15,9 @@ ContentPager::ContentPager(int pages, std::function<void(int)> showPage, bool en
     ButtonPageUp = controls::button(QStringLiteral("ButtonPageUp"), QStringLiteral("上一页"), parent);
     ButtonPageDown = controls::button(QStringLiteral("ButtonPageDown"), QStringLiteral("下一页"), parent);
     LabelPage = controls::liveLabel(QStringLiteral("LabelPage"), QStringLiteral("1"), parent, QStringLiteral("内容页"));
+    QFont bold = LabelPage->font(); // the page number stands out beside its buttons
+    bold.setBold(true);
+    LabelPage->setFont(bold);
     connect(ButtonPageUp, &QPushButton::clicked, this, &ContentPager::ButtonPageUpClick);
     connect(ButtonPageDown, &QPushButton::clicked, this, &ContentPager::ButtonPageDownClick);
 }

@@ -92,9 +92,6 @@ TForm_CPTHeadPortrait::TForm_CPTHeadPortrait(QWidget* parent) : ChallengeWindow(
     ButtonPageUp = contentPager->ButtonPageUp;
     ButtonPageDown = contentPager->ButtonPageDown;
     LabelPage = contentPager->LabelPage;
-    QFont bold = LabelPage->font();
-    bold.setBold(true);
-    LabelPage->setFont(bold);
     bottomBarLayout()->addSpacing(200);
     bottomBarLayout()->addWidget(ButtonPageUp);
     bottomBarLayout()->addWidget(ButtonPageDown);

@@ -138,10 +138,9 @@ TForm_CPTHistoryEvent::TForm_CPTHistoryEvent(QWidget* parent) : ChallengeWindow(
     ButtonPageUp = contentPager->ButtonPageUp;
     ButtonPageDown = contentPager->ButtonPageDown;
     LabelPage = contentPager->LabelPage;
-    QFont bold = LabelPage->font();
-    bold.setBold(true);
-    bold.setPixelSize(21);
-    LabelPage->setFont(bold);
+    QFont large = LabelPage->font();
+    large.setPixelSize(21);
+    LabelPage->setFont(large);
     bottomBarLayout()->addWidget(Label4);
     bottomBarLayout()->addWidget(Label2);
     bottomBarLayout()->addSpacing(20);

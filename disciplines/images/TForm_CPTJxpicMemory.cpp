@@ -111,9 +111,6 @@ TForm_CPTJxpicMemory::TForm_CPTJxpicMemory(const ImagesSetup& setup, QWidget* pa
     ButtonPageUp = contentPager->ButtonPageUp;
     ButtonPageDown = contentPager->ButtonPageDown;
     LabelPage = contentPager->LabelPage;
-    QFont bold = LabelPage->font();
-    bold.setBold(true);
-    LabelPage->setFont(bold);
     bottomBarLayout()->addSpacing(160);
     bottomBarLayout()->addWidget(ButtonPageUp);
     bottomBarLayout()->addWidget(ButtonPageDown);

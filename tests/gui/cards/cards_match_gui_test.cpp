@@ -137,12 +137,7 @@ private:
 
 void CardsMatchTest::initTestCase()
 {
-    QVERIFY(m_server.start());
-    QVERIFY(m_server.addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
-    QVERIFY(m_server.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass")));
-    ClientSettings::current().serverBase = m_server.baseUrl();
-    QVERIFY(loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
-    QVERIFY(loginAs(&m_bobStore, QStringLiteral("bob"), QStringLiteral("bob-pass")));
+    QVERIFY(startDuelServer(m_server, m_bobStore));
     QVERIFY(m_cards.isValid());
     CardFolder::useFolder(m_cards.path());
 }

@@ -77,13 +77,9 @@ private:
 
 void NumbersMatchTest::initTestCase()
 {
-    QVERIFY(m_server.start({QStringLiteral("--memorise-ms"), QStringLiteral("2000"), QStringLiteral("--recall-ms"),
-                            QStringLiteral("3000")}));
-    QVERIFY(m_server.addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
-    QVERIFY(m_server.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass")));
-    ClientSettings::current().serverBase = m_server.baseUrl();
-    QVERIFY(loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
-    QVERIFY(loginAs(&m_bobStore, QStringLiteral("bob"), QStringLiteral("bob-pass")));
+    QVERIFY(startDuelServer(m_server, m_bobStore,
+                            {QStringLiteral("--memorise-ms"), QStringLiteral("2000"),
+                             QStringLiteral("--recall-ms"), QStringLiteral("3000")}));
 }
 
 QString NumbersMatchTest::bobSendsChallenge(int wrongCells)

@@ -58,13 +58,9 @@ private:
 
 void WordsMatchTest::initTestCase()
 {
-    QVERIFY(m_server.start({QStringLiteral("--memorise-ms"), QStringLiteral("2000"), QStringLiteral("--recall-ms"),
-                            QStringLiteral("4000")}));
-    QVERIFY(m_server.addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
-    QVERIFY(m_server.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass")));
-    ClientSettings::current().serverBase = m_server.baseUrl();
-    QVERIFY(loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
-    QVERIFY(loginAs(&m_bobStore, QStringLiteral("bob"), QStringLiteral("bob-pass")));
+    QVERIFY(startDuelServer(m_server, m_bobStore,
+                            {QStringLiteral("--memorise-ms"), QStringLiteral("2000"),
+                             QStringLiteral("--recall-ms"), QStringLiteral("4000")}));
 }
 
 void WordsMatchTest::init()
