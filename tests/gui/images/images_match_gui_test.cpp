@@ -146,9 +146,10 @@ void ImagesMatchTest::senderPlaysWholeMatch()
     QCOMPARE(w.images[0]->pixmap().size(), QSize(90, 78));
     QVERIFY(w.Panel_imgEdtlist->isEnabled() && !w.edits[0]->isEnabled());
     // The pictures are shown in their colours, not greyed out.
-    const QImage shown = w.images[0]->grab().toImage();
-    const QColor centre = shown.pixelColor(shown.rect().center());
-    const QColor drawn = w.images[0]->pixmap().toImage().pixelColor(45, 39);
+    // The same pixel of both: textures change colour from one pixel to the next.
+    const QPoint middle(45, 39);
+    const QColor centre = w.images[0]->grab().toImage().pixelColor(middle);
+    const QColor drawn = w.images[0]->pixmap().toImage().pixelColor(middle);
     QVERIFY2(std::abs(centre.red() - drawn.red()) + std::abs(centre.green() - drawn.green()) < 30,
              qPrintable(centre.name() + QLatin1Char(' ') + drawn.name()));
     grid_probe::shoot(&w, "KELVRA_IMAGES_SHOTS", QStringLiteral("images-%1-memorise.png").arg(setup));
