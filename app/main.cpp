@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "cookie_store.h"
 #include "dialogs.h"
@@ -14,6 +15,9 @@ int main(int argc, char* argv[])
     // The name picks the config folder. No display name: Qt would append it to every window
     // title, and each window sets its whole title itself.
     QApplication::setApplicationName(QStringLiteral("kelvra"));
+    // The installed desktop entry and icon (the window manager matches the two).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kelvra.Kelvra"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kelvra.Kelvra")));
 
     // Start-up order: skin, data module (the one cookie store), main window.
     TMainSkinRes skin(app);

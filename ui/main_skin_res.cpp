@@ -12,6 +12,16 @@
 namespace {
 constexpr auto sansFace = "Noto Sans CJK SC";
 constexpr auto serifFace = "Noto Serif CJK SC";
+
+// A picture folder beside the executable (a build or an unpacked copy), or in the installed
+// data folder <prefix>/share/kelvra when the executable sits in <prefix>/bin.
+QString assetFolder(const QString& name)
+{
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    if (exeDir.exists(name))
+        return exeDir.filePath(name);
+    return QDir::cleanPath(exeDir.filePath(QStringLiteral("../share/kelvra/") + name));
+}
 } // namespace
 
 TMainSkinRes::TMainSkinRes(QApplication& app)
@@ -27,12 +37,12 @@ TMainSkinRes::TMainSkinRes(QApplication& app)
 
 QString TMainSkinRes::resDir()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Res"));
+    return assetFolder(QStringLiteral("Res"));
 }
 
 QString TMainSkinRes::skinDir()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Skin"));
+    return assetFolder(QStringLiteral("Skin"));
 }
 
 QPixmap TMainSkinRes::background()
