@@ -16,7 +16,6 @@ struct Parser
 {
     CLI::App app{"kelvra-server: the platform's application server", "kelvra-server"};
     CLI::App* adduser = nullptr;
-    CLI::Option* port = nullptr;
 
     explicit Parser(CommandLine& cl)
     {
@@ -26,7 +25,7 @@ struct Parser
         // A misspelt key in the file is an error, not a silently ignored line.
         app.allow_config_extras(CLI::config_extras_mode::error);
         app.add_option("--db", s.databasePath, "SQLite database file (created when missing)")->required();
-        port = app.add_option("--port", s.port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535));
+        app.add_option("--port", s.port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535));
         app.add_option("--bind", s.bindAddress, "address to listen on");
         app.add_option("--content-key", s.contentKey, "key text of the data cipher")
             ->check([](const std::string& v) { return v.empty() ? std::string("keys must not be empty") : ""; });
@@ -73,13 +72,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
         cl.error = e.what();
         return cl;
     }
-    if (parser->adduser->parsed()) {
+    // adduser ignores the serving options, so it can read the service's configuration file.
+    if (parser->adduser->parsed())
         cl.mode = CommandLine::Mode::AddUser;
-        if (parser->port->count() > 0)
-            cl.error = "adduser takes no --port";
-    } else if (cl.settings.port < 0) {
+    else if (cl.settings.port < 0)
         cl.error = "--port N is required (0 picks a free port)";
-    }
     return cl;
 }
 

@@ -87,7 +87,6 @@ TEST(CommandLine, RefusesUnusableInput)
         {"--config", misspelt},
         {"--config", dir.filePath("missing.conf"), "--port", "0", "--db", "x.db"},
         {"adduser", "--db", "x.db"},
-        {"adduser", "--db", "x.db", "--port", "1", "bob"},
     };
     for (const auto& args : cases) {
         std::string line;
@@ -98,10 +97,13 @@ TEST(CommandLine, RefusesUnusableInput)
     }
 }
 
-TEST(CommandLine, AddUserTakesTheDatabaseBeforeOrAfterItsName)
+TEST(CommandLine, AddUserTakesTheDatabaseBeforeOrAfterItsNameOrFromTheServiceFile)
 {
+    TempDir dir;
+    const std::string conf = writeFile(dir, "port = 18080\ndb = \"x.db\"\n");
     for (const std::vector<std::string>& args : {std::vector<std::string>{"adduser", "--db", "x.db", "bob"},
-                                                 std::vector<std::string>{"--db", "x.db", "adduser", "bob"}}) {
+                                                 std::vector<std::string>{"--db", "x.db", "adduser", "bob"},
+                                                 std::vector<std::string>{"--config", conf, "adduser", "bob"}}) {
         const CommandLine cl = parseCommandLine(args);
         ASSERT_EQ(cl.error, "");
         EXPECT_EQ(cl.mode, CommandLine::Mode::AddUser);
