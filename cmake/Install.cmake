@@ -16,11 +16,18 @@ set(KELVRA_SYSTEMD_UNITDIR ${kelvra_unit_default} CACHE PATH "Where the server's
 # A Debian changelog for each package's documentation folder.
 string(TIMESTAMP kelvra_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 foreach(package kelvra kelvra-server)
-    file(WRITE ${CMAKE_BINARY_DIR}/packaging/${package}/changelog.Debian
+    file(WRITE ${CMAKE_BINARY_DIR}/packaging/${package}/changelog
          "${package} (${PROJECT_VERSION}) stable; urgency=medium\n\n"
          "  * Release ${PROJECT_VERSION}.\n\n"
          " -- Kelvra developers <dev@kelvra.org>  ${kelvra_changelog_date}\n")
-    execute_process(COMMAND gzip -n -9 -f -k ${CMAKE_BINARY_DIR}/packaging/${package}/changelog.Debian)
+    execute_process(COMMAND gzip -n -9 -f -k ${CMAKE_BINARY_DIR}/packaging/${package}/changelog)
+endforeach()
+
+# Manual pages, compressed as Debian keeps them.
+foreach(page client/kelvra.6 server/kelvra-server.8)
+    get_filename_component(name ${page} NAME)
+    execute_process(COMMAND gzip -n -9 -c ${kelvra_packaging}/${page}
+                    OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
 endforeach()
 
 # The client.
@@ -29,6 +36,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/Res ${PROJECT_SOURCE_DIR}/assets/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvra COMPONENT client)
 install(FILES ${kelvra_packaging}/client/${kelvra_app_id}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT client)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/kelvra.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT client)
 install(FILES ${kelvra_packaging}/client/${kelvra_app_id}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT client)
 foreach(size 16 24 32 48 64 128 256 512)
@@ -38,7 +46,7 @@ foreach(size 16 24 32 48 64 128 256 512)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/kelvra.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${kelvra_app_id}.svg COMPONENT client)
-install(FILES ${kelvra_packaging}/copyright ${CMAKE_BINARY_DIR}/packaging/kelvra/changelog.Debian.gz
+install(FILES ${kelvra_packaging}/copyright ${CMAKE_BINARY_DIR}/packaging/kelvra/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvra COMPONENT client)
 
 # The server.
@@ -48,8 +56,9 @@ install(FILES ${kelvra_packaging}/server/kelvra-server.service DESTINATION ${KEL
 install(FILES ${kelvra_packaging}/server/kelvra-server.sysusers DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/sysusers.d
         RENAME kelvra-server.conf COMPONENT server)
 install(FILES ${kelvra_packaging}/server/kelvra-server.conf DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/kelvra-server
-        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ COMPONENT server)
-install(FILES ${kelvra_packaging}/copyright ${CMAKE_BINARY_DIR}/packaging/kelvra-server/changelog.Debian.gz
+        COMPONENT server) # postinst narrows it to root and the service
+install(FILES ${CMAKE_BINARY_DIR}/packaging/kelvra-server.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
+install(FILES ${kelvra_packaging}/copyright ${CMAKE_BINARY_DIR}/packaging/kelvra-server/changelog.gz
               ${PROJECT_SOURCE_DIR}/server/README.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvra-server COMPONENT server)
 
@@ -59,7 +68,6 @@ set(CPACK_PACKAGE_NAME kelvra)
 set(CPACK_PACKAGE_VENDOR "Kelvra developers")
 set(CPACK_PACKAGE_CONTACT "Kelvra developers <dev@kelvra.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "memory-sports duels")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL client server)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -70,30 +78,28 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://kelvra.org/)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME kelvra)
-set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION education)
 # Libraries come from dpkg-shlibdeps; these are loaded at run time or drawn by name.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
     "qt6-qpa-plugins, libqt6webenginecore6-bin, fonts-noto-cjk")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, xdg-utils")
-set(CPACK_COMPONENT_CLIENT_DESCRIPTION
-    "memory-sports duels: desktop client\n"
-    "Two registered players duel head to head in nine memory disciplines: random\n"
-    "numbers, speed cards, random words, history dates, names and faces, binary\n"
-    "digits, concrete and abstract images and spoken numbers. The interface is\n"
-    "Chinese.")
+set(CPACK_DEBIAN_CLIENT_DESCRIPTION "memory-sports duels: desktop client
+Two registered players duel head to head in nine memory disciplines: random
+numbers, speed cards, random words, history dates, names and faces, binary
+digits, concrete and abstract images and spoken numbers. The interface is
+Chinese.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME kelvra-server)
-set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser, fonts-dejavu-core")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     ${kelvra_packaging}/server/postinst ${kelvra_packaging}/server/prerm ${kelvra_packaging}/server/postrm
     ${CMAKE_BINARY_DIR}/packaging/kelvra-server/conffiles)
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/kelvra-server/conffiles
      "${CMAKE_INSTALL_FULL_SYSCONFDIR}/kelvra-server/kelvra-server.conf\n")
-set(CPACK_COMPONENT_SERVER_DESCRIPTION
-    "memory-sports duels: platform server\n"
-    "The application server of the Kelvra platform: accounts, challenges, content\n"
-    "generation and scoring for nine memory disciplines, with SQLite storage. Runs\n"
-    "as a systemd service under its own system user.")
+set(CPACK_DEBIAN_SERVER_DESCRIPTION "memory-sports duels: platform server
+The application server of the Kelvra platform: accounts, challenges, content
+generation and scoring for nine memory disciplines, with SQLite storage. Runs
+as a systemd service under its own system user.")
 
 include(CPack)
