@@ -48,6 +48,30 @@ TEST(ClockText, StepsAndConversions)
     }
 }
 
+TEST(ClockText, FieldsAtTheEndsOfTheirRangeFailInsteadOfOverflowing)
+{
+    // A field that cannot take one more step fails the step; every other field keeps its
+    // ordinary rule, however far out of a clock's range it lies.
+    const ClockCase cases[] = {
+        {"00:00:2147483647", "88:88:88", "00:00:2147483646", 2147483647},
+        {"00:00:-2147483648", "00:00:-2147483647", "88:88:88", -2147483647 - 1},
+        {"00:2147483647:59", "88:88:88", "00:2147483647:58", 0},
+        {"00:-2147483648:00", "00:-2147483648:01", "88:88:88", 0},
+        {"2147483647:59:59", "00:00:00", "2147483647:59:58", 0},
+        {"-2147483648:00:00", "-2147483648:00:01", "00:59:59", 0},
+        {"-2147483648:59:59", "-2147483647:00:00", "-2147483648:59:58", 0},
+        {"2147483647:00:00", "2147483647:00:01", "2147483646:59:59", 0},
+        {"00:00:2147483648", "88:88:88", "88:88:88", 0}, // beyond int: unreadable
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const QString in = QString::fromLatin1(c.input);
+        EXPECT_EQ(TMyFun::TimingAdd(in), QString::fromLatin1(c.add));
+        EXPECT_EQ(TMyFun::TimingSub(in), QString::fromLatin1(c.sub));
+        EXPECT_EQ(TMyFun::timeStrToSec(in), c.seconds);
+    }
+}
+
 TEST(ClockText, FailedClockNeverExpires)
 {
     // A countdown stuck on a bad text keeps showing "88:88:88" and never reaches 0.
