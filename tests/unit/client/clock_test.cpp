@@ -38,21 +38,8 @@ TEST(ClockText, StepsAndConversions)
         {"", "88:88:88", "88:88:88", 0},
         {"00:x1:00", "88:88:88", "88:88:88", 0},
         {"00:00:1.5", "88:88:88", "88:88:88", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        const QString in = QString::fromLatin1(c.input);
-        EXPECT_EQ(TMyFun::TimingAdd(in), QString::fromLatin1(c.add));
-        EXPECT_EQ(TMyFun::TimingSub(in), QString::fromLatin1(c.sub));
-        EXPECT_EQ(TMyFun::timeStrToSec(in), c.seconds);
-    }
-}
-
-TEST(ClockText, FieldsAtTheEndsOfTheirRangeFailInsteadOfOverflowing)
-{
-    // A field that cannot take one more step fails the step; every other field keeps its
-    // ordinary rule, however far out of a clock's range it lies.
-    const ClockCase cases[] = {
+        // A field that cannot take one more step fails the step; every other field keeps its
+        // ordinary rule, however far out of a clock's range it lies.
         {"00:00:2147483647", "88:88:88", "00:00:2147483646", 2147483647},
         {"00:00:-2147483648", "00:00:-2147483647", "88:88:88", -2147483647 - 1},
         {"00:2147483647:59", "88:88:88", "00:2147483647:58", 0},
