@@ -25,6 +25,7 @@
 
 namespace {
 const QString section = QStringLiteral("loginCfG");
+const QString noSecretStore = QStringLiteral("系统密钥环不可用，无法记住密码（密码不会写入文件）");
 } // namespace
 
 TFormLogin::TFormLogin(CredentialStore* store, QString iniPath, QWidget* parent)
@@ -105,7 +106,13 @@ TFormLogin::TFormLogin(CredentialStore* store, QString iniPath, QWidget* parent)
     connect(btn2, &QPushButton::clicked, this, &TFormLogin::btn2Click);
 
     IdHTTP1 = std::make_unique<HttpClient>(HttpClient::Kind::Window);
+    // Without a secret store nothing can keep the password: the box says so instead of
+    // letting the player tick it for nothing.
+    if (m_store && !m_store->available())
+        m_store = nullptr;
     FormCreate();
+    if (!m_store)
+        refuseRememberPassword();
 }
 
 TFormLogin::~TFormLogin() = default;
@@ -155,6 +162,14 @@ void TFormLogin::showEvent(QShowEvent* event)
         const QSize outer = frameGeometry().size();
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
+}
+
+void TFormLogin::refuseRememberPassword()
+{
+    chk2->setChecked(false);
+    chk2->setEnabled(false);
+    chk2->setToolTip(noSecretStore);
+    chk2->setAccessibleDescription(noSecretStore);
 }
 
 void TFormLogin::chk1Click()
@@ -225,14 +240,22 @@ void TFormLogin::writeRemembered()
 {
     const QString user = edt1->text().trimmed();
     const QString password = edt2->text().trimmed();
-    const bool rememberPassword = chk2->isChecked();
+    bool rememberPassword = chk2->isChecked();
 
     if (m_store) {
         if (!m_storedFor.isEmpty() && (!rememberPassword || m_storedFor != user))
             m_store->removePassword(m_storedFor);
         m_storedFor.clear();
-        if (rememberPassword && m_store->writePassword(user, password))
-            m_storedFor = user;
+        if (rememberPassword) {
+            if (m_store->writePassword(user, password)) {
+                m_storedFor = user;
+            } else if (!m_store->available()) {
+                // The store went away since the window opened.
+                m_store = nullptr;
+                refuseRememberPassword();
+                rememberPassword = false;
+            }
+        }
     }
 
     IniFile ini;

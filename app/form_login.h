@@ -25,7 +25,8 @@ class TFormLogin : public QDialog
     Q_OBJECT
 
 public:
-    // store may be nullptr: no password is remembered then.
+    // store may be nullptr: no password is remembered then. Without a store, or with one that
+    // cannot be reached, "记住密码" is off and disabled, its tooltip saying why.
     TFormLogin(CredentialStore* store, QString iniPath, QWidget* parent = nullptr);
     ~TFormLogin() override;
 
@@ -54,6 +55,7 @@ private:
     void chk1Click();
     void chk2Click();
     void writeRemembered();
+    void refuseRememberPassword();
 
     CredentialStore* m_store;
     QString m_iniPath;

@@ -52,6 +52,21 @@ KeychainCredentialStore::KeychainCredentialStore(QString service, int timeoutMs)
 {
 }
 
+bool KeychainCredentialStore::available()
+{
+    if (m_probed || !m_reachable)
+        return m_reachable;
+    m_probed = true;
+    auto* job = new QKeychain::ReadPasswordJob(m_service);
+    job->setKey(QStringLiteral("kelvra-availability-probe"));
+    const auto outcome = runJob(job, m_timeoutMs);
+    if (unreachable(*outcome)) {
+        m_reachable = false;
+        m_lastError = outcome->finished ? outcome->errorText : QStringLiteral("time-out");
+    }
+    return m_reachable;
+}
+
 std::optional<QString> KeychainCredentialStore::readPassword(const QString& user)
 {
     if (!m_reachable || user.isEmpty())

@@ -11,6 +11,8 @@ class KeychainCredentialStore : public CredentialStore
 public:
     explicit KeychainCredentialStore(QString service = QStringLiteral("Kelvra"), int timeoutMs = 8000);
 
+    // Asks the store for an entry that does not exist: "not found" means it answers.
+    bool available() override;
     std::optional<QString> readPassword(const QString& user) override;
     bool writePassword(const QString& user, const QString& password) override;
     bool removePassword(const QString& user) override;
@@ -22,5 +24,6 @@ private:
     QString m_service;
     int m_timeoutMs;
     bool m_reachable = true;
+    bool m_probed = false;
     QString m_lastError;
 };

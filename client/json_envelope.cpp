@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_bounded.h"
 #include "json_order.h"
 #include "server_access.h"
 
 JsonEnvelope::JsonEnvelope(const QString& body) : m_body(body.toStdString())
 {
     try {
-        m_json = std::make_unique<nlohmann::json>(nlohmann::json::parse(m_body));
+        m_json = std::make_unique<nlohmann::json>(kelvra::json_bounded::parse(m_body));
     } catch (const nlohmann::json::exception& e) {
         throw JsonError(e.what());
     }

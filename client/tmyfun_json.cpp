@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_bounded.h"
 namespace {
 
 QString numberText(const nlohmann::json& value)
@@ -46,7 +47,7 @@ QString TMyFun::JsonGetValue(const QString& data, const QString& valueName, bool
 {
     nlohmann::json object;
     try {
-        object = nlohmann::json::parse(data.toStdString());
+        object = kelvra::json_bounded::parse(data.toStdString());
     } catch (const nlohmann::json::exception& e) {
         throw JsonError(e.what());
     }

@@ -38,6 +38,13 @@ QString formatClock(const Clock& c)
 
 const QString failedClock = QStringLiteral("88:88:88");
 
+// One step of a clock field; false at the end of int's range, which no clock reaches by
+// counting: the step then fails as an unreadable text does.
+bool step(int& field, int by)
+{
+    return !__builtin_add_overflow(field, by, &field);
+}
+
 } // namespace
 
 QString TMyFun::TimingAdd(const QString& s)
@@ -46,11 +53,13 @@ QString TMyFun::TimingAdd(const QString& s)
     if (!c)
         return failedClock;
     if (c->seconds != 59) {
-        ++c->seconds;
+        if (!step(c->seconds, 1))
+            return failedClock;
     } else {
         c->seconds = 0;
         if (c->minutes != 59) {
-            ++c->minutes;
+            if (!step(c->minutes, 1))
+                return failedClock;
         } else {
             c->minutes = 0;
             if (c->hours >= 98) // the next hour would be 99 or more
@@ -68,11 +77,13 @@ QString TMyFun::TimingSub(const QString& s)
     if (!c)
         return failedClock;
     if (c->seconds != 0) {
-        --c->seconds;
+        if (!step(c->seconds, -1))
+            return failedClock;
     } else {
         c->seconds = 59;
         if (c->minutes != 0) {
-            --c->minutes;
+            if (!step(c->minutes, -1))
+                return failedClock;
         } else {
             c->minutes = 59;
             c->hours = c->hours <= 1 ? 0 : c->hours - 1;

@@ -11,6 +11,7 @@ packages=(
     dbus dbus-x11 gnome-keyring libsecret-1-0 imagemagick openssl curl
     qt6-multimedia-dev libqt6multimedia6 espeak-ng sox
     qt6-webengine-dev libqt6webenginecore6-bin
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything the tests need and runs every test twice: once in
 # a normal build (./build) and once in a build with AddressSanitizer and UndefinedBehaviorSanitizer
-# (./build-asan, option KELVRA_SANITIZE). Extra arguments go to both ctest runs.
+# (./build-asan, option KELVRA_SANITIZE). Extra arguments go to both ctest runs. Then builds the
+# fuzz targets (./build-fuzz) and runs each for KELVRA_FUZZ_SECONDS (default 20) seconds.
 # KELVRA_BUILD_DIR and KELVRA_ASAN_BUILD_DIR choose other build folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,4 +53,5 @@ step "build ($build_dir)" scripts/build.sh "$build_dir"
 step "tests ($build_dir)" run_suite "$build_dir" "$@" || status=1
 step "build ($asan_dir)" scripts/build.sh "$asan_dir" -DKELVRA_SANITIZE=ON -DKELVRA_BUILD_BENCH=OFF
 step "tests ($asan_dir)" run_suite "$asan_dir" "$@" || status=1
+step "fuzzing (build-fuzz)" scripts/fuzz.sh "${KELVRA_FUZZ_SECONDS:-20}" || status=1
 exit $status

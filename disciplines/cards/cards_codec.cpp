@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_bounded.h"
 namespace cards_codec {
 
 namespace {
@@ -10,7 +11,7 @@ const QString kSuits = QStringLiteral("SHCD");
 
 QStringList parseArray(const QString& jsonArray, bool zeroIsBlank)
 {
-    const nlohmann::json parsed = nlohmann::json::parse(jsonArray.toStdString(), nullptr, false);
+    const nlohmann::json parsed = kelvra::json_bounded::parse(jsonArray.toStdString(), false);
     if (!parsed.is_array())
         throw DeckError("the content is no JSON array");
     if (parsed.size() > kDeckSize)
@@ -89,7 +90,7 @@ QString answerText(const QStringList& answerCards)
     const QString text = QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');
     // Parsed and written again: a list of integers comes out unchanged; a malformed text
     // raises here instead of travelling.
-    return QString::fromStdString(nlohmann::json::parse(text.toStdString()).dump());
+    return QString::fromStdString(kelvra::json_bounded::parse(text.toStdString()).dump());
 }
 
 bool isRight(const QString& answer, const QString& content)

@@ -9,6 +9,7 @@
 
 #include "heads_codec.h"
 #include "images_codec.h"
+#include "json_bounded.h"
 #include "mark_colours.h"
 #include "server_access.h"
 
@@ -23,7 +24,7 @@ nlohmann::json answerObject(const nlohmann::json& value)
     if (value.is_object())
         return value;
     if (value.is_string()) {
-        nlohmann::json parsed = nlohmann::json::parse(value.get<std::string>(), nullptr, false);
+        nlohmann::json parsed = kelvra::json_bounded::parse(value.get<std::string>(), false);
         if (parsed.is_object())
             return parsed;
     }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_bounded.h"
 #include "json_order.h"
 
 namespace history_codec {
@@ -18,7 +19,7 @@ QList<Event> parseContent(const QString& objectJson)
 
 QStringList parseRecall(const QString& arrayJson)
 {
-    const nlohmann::json array = nlohmann::json::parse(arrayJson.toStdString());
+    const nlohmann::json array = kelvra::json_bounded::parse(arrayJson.toStdString());
     if (!array.is_array())
         throw std::runtime_error("recall content is not an array");
     QStringList texts;

@@ -11,6 +11,7 @@ public:
     QMap<QString, QString> passwords;
     bool reachable = true;
 
+    bool available() override { return reachable; }
     std::optional<QString> readPassword(const QString& user) override
     {
         if (!reachable || !passwords.contains(user))

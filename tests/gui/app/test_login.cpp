@@ -28,12 +28,20 @@
 namespace {
 const QString kUser = QStringLiteral("alice");
 const QString kPassword = QStringLiteral("secret123");
+const QString kNoStoreTip = QStringLiteral("系统密钥环不可用，无法记住密码（密码不会写入文件）");
+const char* const kMissingBus = "unix:path=/nonexistent/kelvra-no-session-bus";
 
 QString iniValue(const QString& path, const QString& key)
 {
     IniFile ini;
     ini.load(path);
     return ini.value(QStringLiteral("loginCfG"), key).value_or(QStringLiteral("<missing>"));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeIni(const QString& path, const QString& autoFlag, const QString& user, const QString& password)
@@ -59,6 +67,7 @@ private slots:
     void legacyScrambledPasswordIsReadAndMoved_data();
     void legacyScrambledPasswordIsReadAndMoved();
     void withoutSecretStoreOnlyTheUserIsRemembered();
+    void desktopWithoutSecretStore();
     void requestFailureShowsStandardBoxAndWritesNothing();
     void unreadableAnswerShowsRawTextThenMessage();
     void checkBoxesAreCoupled();
@@ -239,20 +248,58 @@ void TestLogin::legacyScrambledPasswordIsReadAndMoved()
 
 void TestLogin::withoutSecretStoreOnlyTheUserIsRemembered()
 {
-    MemoryCredentialStore store;
-    store.reachable = false;
+    // Unreachable from the start, or gone between opening the window and logging in: either
+    // way the box is off and says why, and the password stays out of the file.
+    for (const bool goneLater : {false, true}) {
+        loginOk = false;
+        QFile::remove(m_ini);
+        writeIni(m_ini, QStringLiteral("1"), kUser, QString());
+        MemoryCredentialStore store;
+        store.reachable = goneLater;
+        DialogRecorder dialogs;
+        auto form = makeForm(&store);
+        QCOMPARE(form->chk2->isEnabled(), goneLater);
+        QCOMPARE(form->chk2->isChecked(), goneLater);
+        form->edt1->setText(kUser);
+        form->edt2->setText(kPassword);
+        store.reachable = false;
+        form->btn4->click();
+        QVERIFY(loginOk);
+        QVERIFY(!form->chk2->isEnabled());
+        QVERIFY(!form->chk2->isChecked());
+        QCOMPARE(form->chk2->toolTip(), kNoStoreTip);
+        QCOMPARE(iniValue(m_ini, QStringLiteral("user")), kUser);
+        QCOMPARE(iniValue(m_ini, QStringLiteral("auto")), QStringLiteral("0"));
+        QCOMPARE(iniValue(m_ini, QStringLiteral("password")), QString());
+        QVERIFY(!fileBytes(m_ini).contains(kPassword.toUtf8()));
+        auto next = makeForm(&store);
+        QCOMPARE(next->edt1->text(), kUser);
+        QCOMPARE(next->edt2->text(), QString());
+        QVERIFY(!next->chk2->isEnabled());
+        QCOMPARE(next->chk2->toolTip(), kNoStoreTip);
+    }
+}
+
+void TestLogin::desktopWithoutSecretStore()
+{
+    // The real store on a session bus that is not there (a separate ctest entry sets the
+    // address; the suite's own bus has a keyring).
+    if (qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") != QLatin1String(kMissingBus))
+        QSKIP("runs as gui.app.login_without_secret_store");
+    KeychainCredentialStore keychain(QStringLiteral("KelvraTest"), 5000);
+    QVERIFY(!keychain.available());
     DialogRecorder dialogs;
-    auto form = makeForm(&store);
+    auto form = makeForm(&keychain);
+    QVERIFY(!form->chk2->isEnabled());
+    QVERIFY(!form->chk2->isChecked());
+    QCOMPARE(form->chk2->toolTip(), kNoStoreTip);
+    QVERIFY(form->chk1->isEnabled());
     form->edt1->setText(kUser);
     form->edt2->setText(kPassword);
-    form->chk2->setChecked(true);
     form->btn4->click();
     QVERIFY(loginOk);
-    QCOMPARE(iniValue(m_ini, QStringLiteral("user")), kUser);
-    QCOMPARE(iniValue(m_ini, QStringLiteral("password")), QString());
-    auto next = makeForm(&store);
-    QCOMPARE(next->edt1->text(), kUser);
-    QCOMPARE(next->edt2->text(), QString());
+    QVERIFY(!fileBytes(m_ini).isEmpty());
+    QVERIFY(!fileBytes(m_ini).contains(kPassword.toUtf8()));
 }
 
 void TestLogin::requestFailureShowsStandardBoxAndWritesNothing()

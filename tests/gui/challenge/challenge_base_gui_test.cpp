@@ -113,6 +113,7 @@ private slots:
     void hooksSeeEveryAnswer();
     void refusalsShowTheServersReason();
     void nothingCameCanBeSilent();
+    void deeplyNestedAnswersAreUnreadable();
     void clockCountsUpOrRunsOnOwnTimer();
     void rowButtonsReachableWithoutMouse();
     void liveLabelsReadTheirText();
@@ -255,6 +256,40 @@ void ChallengeBaseTest::nothingCameCanBeSilent()
         QCOMPARE(dialogs.texts(), c.shown);
         QVERIFY(w.ButtonStart->isEnabled());
     }
+}
+
+void ChallengeBaseTest::deeplyNestedAnswersAreUnreadable()
+{
+    // Whatever answers in the server's place may nest a member far deeper than any real
+    // answer: the window reports an unreadable answer and stays usable.
+    const auto nested = [](int depth) {
+        return QByteArray(depth, '[') + QByteArray(depth, ']');
+    };
+    const QByteArray deep = nested(100000);
+    DialogRecorder dialogs;
+    m_server->answer(QStringLiteral("/Probe/pk/op/90/qytype/1/page/1"),
+                     R"({"status":"ok","message":"","count":"1","page":"1","data":[{"dzid":"1","senduser":)" + deep +
+                         "}]}");
+    ProbeWindow w;
+    w.show();
+    QTRY_COMPARE(dialogs.texts(), QStringList{QStringLiteral("数据解释错误或没有登录！")});
+    QCOMPARE(w.ListView1->rowCount(), 0);
+
+    dialogs.clear();
+    m_server->answer(QStringLiteral("/Probe/pk/op/1"), kStart);
+    m_server->answer(QStringLiteral("/Probe/pk/op/2"), R"({"status":"fail","message":)" + deep + R"(,"mmtime":""})");
+    w.ButtonStartClick();
+    w.Button_okClick();
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("数据提交发生错误!")});
+    QCOMPARE(w.phase(), Phase::Memorising);
+
+    // Nesting a real answer could hold still reads.
+    dialogs.clear();
+    m_server->answer(QStringLiteral("/Probe/pk/op/2"),
+                     R"({"status":"ok","message":"","mmtime":"3000","events":"甲","extra":)" + nested(40) + "}");
+    w.Button_okClick();
+    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(w.phase(), Phase::Recalling);
 }
 
 void ChallengeBaseTest::clockCountsUpOrRunsOnOwnTimer()

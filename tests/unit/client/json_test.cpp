@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_bounded.h"
 #include "server_access.h"
 
 namespace {
@@ -73,10 +74,30 @@ TEST(JsonEnvelope, ObjectsAndArraysKeepTheirOrderAndRepeatedNames)
     EXPECT_EQ(env.member(QStringLiteral("data")).size(), 2u);
     EXPECT_EQ(env.member(QStringLiteral("data")).at("1642"), "丙");
 
-    // A hostile answer nested deeper than a recursive writer's stack.
-    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    const JsonEnvelope deepEnv(QString::fromStdString(R"({"data":)" + deep + "}"));
-    EXPECT_EQ(deepEnv.text(QStringLiteral("data")).size(), qsizetype(deep.size()));
+}
+
+TEST(JsonEnvelope, NestingIsBounded)
+{
+    // A hostile answer nested deeper than a recursive writer's stack is unreadable, however
+    // it is read; nesting up to the bound reads as before.
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto body = [](const std::string& value) { return QString::fromStdString(R"({"message":)" + value + "}"); };
+    const std::size_t limit = kelvra::json_bounded::kMaxDepth;
+    for (const std::size_t depth : {limit, std::size_t{100000}}) {
+        SCOPED_TRACE(depth);
+        // The outermost object is one level.
+        EXPECT_THROW(JsonEnvelope{body(nested(depth))}, JsonError);
+        EXPECT_THROW(TMyFun::JsonGetValue(body(nested(depth)), QStringLiteral("message"), true), JsonError);
+        std::string inArray = "[";
+        for (std::size_t i = 0; i < depth; ++i)
+            inArray += R"({"a":)";
+        inArray += "1" + std::string(depth, '}') + "]";
+        EXPECT_THROW(kelvra::json_bounded::parse(inArray), nlohmann::json::parse_error);
+        EXPECT_TRUE(kelvra::json_bounded::parse(inArray, false).is_discarded());
+    }
+    const std::string deepest = nested(limit - 1);
+    EXPECT_EQ(JsonEnvelope(body(deepest)).text(QStringLiteral("message")).toStdString(), deepest);
+    EXPECT_EQ(TMyFun::JsonGetValue(body(deepest), QStringLiteral("message"), false).toStdString(), deepest);
 }
 
 } // namespace
