@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "TForm_CPTpicShow.h"
@@ -156,9 +158,20 @@ void TForm_CPTJxpicMemory::showPictures(const QList<QImage>& pictures)
         images[k]->setPixmap(QPixmap::fromImage(pictures[k]));
 }
 
+ChallengeWindow::AnswerPreparation TForm_CPTJxpicMemory::preparation(Stage) const
+{
+    // Both the memorise and the recall pictures decode on the worker that fetched them.
+    return [](const JsonEnvelope& answer) -> std::any { return picturesOf(answer); };
+}
+
+void TForm_CPTJxpicMemory::answerPrepared(Stage, std::any&& content)
+{
+    m_decoded = std::any_cast<QList<QImage>>(std::move(content));
+}
+
 void TForm_CPTJxpicMemory::startAnswerRead(const JsonEnvelope& answer)
 {
-    showPictures(picturesOf(answer));
+    showPictures(m_decoded.isEmpty() ? picturesOf(answer) : std::exchange(m_decoded, {}));
     getCount = images_codec::kPictureCount;
 }
 
@@ -182,7 +195,7 @@ void TForm_CPTJxpicMemory::enterMemoriseView()
 
 void TForm_CPTJxpicMemory::recallAnswerRead(const JsonEnvelope& answer)
 {
-    showPictures(picturesOf(answer));
+    showPictures(m_decoded.isEmpty() ? picturesOf(answer) : std::exchange(m_decoded, {}));
 }
 
 void TForm_CPTJxpicMemory::toAnswerView()
