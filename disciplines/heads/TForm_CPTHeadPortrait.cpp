@@ -137,10 +137,10 @@ void TForm_CPTHeadPortrait::setEditsEnabled(bool enabled)
         e->setEnabled(enabled);
 }
 
-void TForm_CPTHeadPortrait::showPictures(const QList<QImage>& pictures)
+void TForm_CPTHeadPortrait::showPictures(QList<QImage> pictures)
 {
     for (int k = 0; k < images.size() && k < pictures.size(); ++k)
-        images[k]->setPixmap(QPixmap::fromImage(pictures[k]));
+        images[k]->setPixmap(QPixmap::fromImage(std::move(pictures[k])));
 }
 
 TForm_CPTHeadPortrait::Portraits TForm_CPTHeadPortrait::portraits(const JsonEnvelope& answer, Stage stage)
@@ -176,10 +176,10 @@ void TForm_CPTHeadPortrait::answerPrepared(Stage, std::any&& content)
 
 void TForm_CPTHeadPortrait::startAnswerRead(const JsonEnvelope& answer)
 {
-    const Portraits read = m_read.pictures.isEmpty() ? portraits(answer, Stage::Start) : std::exchange(m_read, {});
+    Portraits read = m_read.pictures.isEmpty() ? portraits(answer, Stage::Start) : std::exchange(m_read, {});
     m_given = read.given;
     m_family = read.family;
-    showPictures(read.pictures);
+    showPictures(std::move(read.pictures));
     getCount = heads_codec::kPortraitCount;
 }
 
@@ -212,8 +212,8 @@ void TForm_CPTHeadPortrait::enterMemoriseView()
 
 void TForm_CPTHeadPortrait::recallAnswerRead(const JsonEnvelope& answer)
 {
-    const Portraits read = m_read.pictures.isEmpty() ? portraits(answer, Stage::Recall) : std::exchange(m_read, {});
-    showPictures(read.pictures);
+    Portraits read = m_read.pictures.isEmpty() ? portraits(answer, Stage::Recall) : std::exchange(m_read, {});
+    showPictures(std::move(read.pictures));
 }
 
 void TForm_CPTHeadPortrait::toAnswerView()

@@ -55,7 +55,7 @@ protected:
 
 private:
     void createImgEdt();
-    void showPictures(const QList<QImage>& pictures);
+    void showPictures(QList<QImage> pictures);
     void setEditsEnabled(bool enabled);
     QList<QLineEdit*> allEdits() const { return givenEdits + familyEdits; }
 

@@ -152,10 +152,10 @@ void TForm_CPTJxpicMemory::setEditsEnabled(bool enabled)
         e->setEnabled(enabled);
 }
 
-void TForm_CPTJxpicMemory::showPictures(const QList<QImage>& pictures)
+void TForm_CPTJxpicMemory::showPictures(QList<QImage> pictures)
 {
     for (int k = 0; k < images.size() && k < pictures.size(); ++k)
-        images[k]->setPixmap(QPixmap::fromImage(pictures[k]));
+        images[k]->setPixmap(QPixmap::fromImage(std::move(pictures[k])));
 }
 
 ChallengeWindow::AnswerPreparation TForm_CPTJxpicMemory::preparation(Stage) const

@@ -74,7 +74,7 @@ protected:
 
 private:
     void createImgEdt();
-    void showPictures(const QList<QImage>& pictures);
+    void showPictures(QList<QImage> pictures);
     void setEditsEnabled(bool enabled);
 
     ImagesSetup m_setup;
