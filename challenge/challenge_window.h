@@ -1,8 +1,8 @@
 #pragma once
 
 #include <any>
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
