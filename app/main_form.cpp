@@ -66,7 +66,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(mlsknpgcntrl1);
 
     const QDir res(TMainSkinRes::resDir());
-    tabBar->setHotPicture(QPixmap(res.filePath(QStringLiteral("th.png"))));
+    // Read when the main window is first painted, after the login: not before the login window.
+    tabBar->setHotPictureFile(res.filePath(QStringLiteral("th.png")));
     ActionList_num.resize(pageCount - 1);
     for (int i = 0; i < pageCount; ++i) {
         const PageInfo& info = pages[i];
@@ -76,8 +77,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         sheet->setAccessibleName(caption);
         mlsknpgcntrl1->addTab(sheet, caption);
         mlsknpgcntrl1->setTabToolTip(i, caption);
-        tabBar->setPictures(i, QPixmap(res.filePath(QStringLiteral("p%1n.png").arg(info.picture))),
-                            QPixmap(res.filePath(QStringLiteral("p%1d.png").arg(info.picture))));
+        tabBar->setPictureFiles(i, res.filePath(QStringLiteral("p%1n.png").arg(info.picture)),
+                                res.filePath(QStringLiteral("p%1d.png").arg(info.picture)));
         if (info.action) {
             // The tab's showing and the action run one handler.
             auto* action = new QAction(QString::fromUtf8(info.actionCaption), this);

@@ -1,5 +1,7 @@
 #include "picture_tab_bar.h"
 
+#include <utility>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,6 +26,28 @@ void PictureTabBar::setPictures(int index, const QPixmap& normal, const QPixmap&
     update();
 }
 
+void PictureTabBar::setPictureFiles(int index, const QString& normal, const QString& pressed)
+{
+    if (index < 0)
+        return;
+    if (m_pictures.size() <= index)
+        m_pictures.resize(index + 1);
+    m_pictures[index] = Pictures{QPixmap(), QPixmap(), normal, pressed};
+    update();
+}
+
+void PictureTabBar::readPictureFiles()
+{
+    for (Pictures& p : m_pictures) {
+        if (!p.normalFile.isEmpty())
+            p.normal = QPixmap(std::exchange(p.normalFile, QString()));
+        if (!p.pressedFile.isEmpty())
+            p.pressed = QPixmap(std::exchange(p.pressedFile, QString()));
+    }
+    if (!m_hotFile.isEmpty())
+        m_hot = QPixmap(std::exchange(m_hotFile, QString()));
+}
+
 QSize PictureTabBar::tabSizeHint(int) const
 {
     return QSize(tabWidth, tabHeight);
@@ -36,6 +60,7 @@ QSize PictureTabBar::minimumTabSizeHint(int) const
 
 void PictureTabBar::paintEvent(QPaintEvent*)
 {
+    readPictureFiles();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -18,6 +18,10 @@ public:
 
     void setPictures(int index, const QPixmap& normal, const QPixmap& pressed);
     void setHotPicture(const QPixmap& hot) { m_hot = hot; }
+    // The same from picture files, read when the bar is first painted: a window shown later
+    // (the main window after the login) costs nothing at start-up.
+    void setPictureFiles(int index, const QString& normal, const QString& pressed);
+    void setHotPictureFile(const QString& hot) { m_hotFile = hot; }
     int hoveredTab() const { return m_hovered; }
 
 protected:
@@ -32,8 +36,13 @@ private:
     {
         QPixmap normal;
         QPixmap pressed;
+        QString normalFile; // still to be read when set
+        QString pressedFile;
     };
+    void readPictureFiles();
+
     QVector<Pictures> m_pictures;
     QPixmap m_hot;
+    QString m_hotFile;
     int m_hovered = -1;
 };

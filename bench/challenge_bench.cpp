@@ -1,8 +1,9 @@
 // Timing harness of the challenge window against a local kelvra-server:
 //  (a) pressing "发起挑战" until the content is laid out and painted, next to the bare HTTP
 //      round trip of the same request (GET /NumPk/pk/op/1);
-//  (b) the UI thread's longest stall while a challenge-table listing waits in the background
-//      fetch, and the stall of filling the table once the answer is in.
+//  (b) how long the window thread kept its events waiting (UiStallSampler: an event posted
+//      every millisecond from another thread, its delivery delay) across a challenge-table
+//      listing through the background fetch and across a start on the window client.
 //
 // Usage: challenge_bench [iterations]   (QT_QPA_PLATFORM=offscreen; needs kelvra-server built)
 
@@ -17,34 +18,13 @@
 #include <QTimer>
 
 #include "TForm_CPTnumberMemory.h"
+#include "bench_stats.h"
 #include "server_access.h"
 #include "client_login.h"
 #include "server_process.h"
+#include "ui_stall_sampler.h"
 
 namespace {
-
-struct Stats
-{
-    double median = 0, p95 = 0, max = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    Stats s;
-    if (v.empty())
-        return s;
-    s.median = v[v.size() / 2];
-    s.p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
-    s.max = v.back();
-    return s;
-}
-
-void print(const char* name, const Stats& s)
-{
-    std::printf("%-44s median %8.3f ms   p95 %8.3f ms   max %8.3f ms\n", name, s.median, s.p95, s.max);
-}
-
 
 // Opens `count` challenges as another user so that the table has full pages to list.
 void openChallenges(CookieStore* store, int count)
@@ -89,15 +69,20 @@ int main(int argc, char** argv)
     window.show();
     QApplication::processEvents();
 
-    // (a) start to content shown, and the bare round trip of the same request.
-    std::vector<double> start, bare;
+    UiStallSampler sampler;
+
+    // (a) start to content shown, and the bare round trip of the same request; (b) the
+    // window thread's longest delay across the start (a request on the window client).
+    std::vector<double> start, bare, startStall;
     HttpClient http(HttpClient::Kind::Window);
     for (int i = 0; i < iterations; ++i) {
         QElapsedTimer t;
         t.start();
+        sampler.begin();
         window.ButtonStartClick();
         window.StringGrid1->viewport()->repaint();
         start.push_back(t.nsecsElapsed() / 1e6);
+        startStall.push_back(sampler.end());
         if (window.phase() != ChallengeWindow::Phase::Memorising) {
             std::fprintf(stderr, "start failed\n");
             return 1;
@@ -109,48 +94,28 @@ int main(int argc, char** argv)
     }
     window.Timer1->stop();
 
-    // (b) stalls around a listing: a zero-interval timer ticks whenever the UI thread is free;
-    // the longest gap between ticks inside the wait is the stall a user could feel.
-    std::vector<double> waitStall, fillStall, listing;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = 0;
-    double maxGap = 0;
-    bool inWait = false;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (inWait && lastTick)
-            maxGap = std::max(maxGap, (now - lastTick) / 1e6);
-        lastTick = now;
-    });
-    ticker.start();
+    // (b) a listing through the background fetch: its whole time, and the window thread's
+    // longest delay from the press until the filled table's events are handled.
+    std::vector<double> listing, listingStall;
     for (int i = 0; i < iterations; ++i) {
         QApplication::processEvents();
-        maxGap = 0;
-        lastTick = 0;
-        inWait = true;
-        const qint64 begin = clock.nsecsElapsed();
+        QElapsedTimer t;
+        t.start();
+        sampler.begin();
         window.Button1RefreshClick();
-        const qint64 end = clock.nsecsElapsed();
-        inWait = false;
+        listing.push_back(t.nsecsElapsed() / 1e6);
+        listingStall.push_back(sampler.end());
         if (window.ListView1->rowCount() != 10) {
             std::fprintf(stderr, "listing failed (%d rows)\n", window.ListView1->rowCount());
             return 1;
         }
-        listing.push_back((end - begin) / 1e6);
-        waitStall.push_back(maxGap);
-        // From the last tick inside the wait to the handler's end: parsing and filling the table.
-        fillStall.push_back(lastTick ? (end - lastTick) / 1e6 : (end - begin) / 1e6);
     }
-    ticker.stop();
 
     std::printf("iterations: %d, server %s\n", iterations, qPrintable(server.baseUrl()));
-    print("(a) 发起挑战 pressed -> content shown", stats(start));
-    print("(a) bare GET /NumPk/pk/op/1 round trip", stats(bare));
-    print("(b) whole listing (10 rows, buttons)", stats(listing));
-    print("(b) longest UI stall while listing waits", stats(waitStall));
-    print("(b) UI stall filling the table afterwards", stats(fillStall));
+    bench::print("(a) 发起挑战 pressed -> content shown", bench::stats(start));
+    bench::print("(a) bare GET /NumPk/pk/op/1 round trip", bench::stats(bare));
+    bench::print("(b) longest event delay across the start", bench::stats(startStall));
+    bench::print("(b) whole listing (10 rows, buttons)", bench::stats(listing));
+    bench::print("(b) longest event delay across the listing", bench::stats(listingStall));
     return 0;
 }

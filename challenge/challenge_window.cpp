@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "background_job.h"
 #include "content_error.h"
 #include "controls.h"
 #include "request_defaults.h"
@@ -257,6 +258,63 @@ std::optional<QString> ChallengeWindow::post(const QString& path, const FormFiel
     }
 }
 
+struct ChallengeWindow::Prepared
+{
+    std::any content;
+    std::exception_ptr failure;
+};
+
+template <class Outcome, class Read>
+bool ChallengeWindow::fetchInBackground(const QString& path, Stage stage, Read read, Outcome& outcome,
+                                        Prepared& prepared)
+{
+    // Everything the worker touches is its own: it may finish after the window is gone.
+    struct Job
+    {
+        std::unique_ptr<HttpClient> client;
+        Outcome outcome;
+        Prepared prepared;
+    };
+    auto job = std::make_shared<Job>();
+    job->client = TMyFun::backgroundClient();
+    const QString url = TMyFun::serverUrl(path);
+    const AnswerPreparation prepare = preparation(stage);
+    QPointer<ChallengeWindow> alive(this);
+    const bool done = background::run(
+        [job, url, read, prepare] {
+            std::optional<QString> body;
+            try {
+                const QByteArray bytes = job->client->get(url);
+                if (!bytes.isEmpty())
+                    body = QString::fromUtf8(bytes);
+            } catch (...) {
+                // nothing came back: read() reports it
+            }
+            job->outcome = read(body);
+            if (!job->outcome.ok() || !job->outcome.answer || !prepare)
+                return;
+            try {
+                job->prepared.content = prepare(*job->outcome.answer);
+            } catch (...) {
+                job->prepared.failure = std::current_exception();
+            }
+        },
+        waitAbort);
+    if (!done || !alive || isClosing)
+        return false; // the window went away while the worker ran
+    outcome = std::move(job->outcome);
+    prepared = std::move(job->prepared);
+    return true;
+}
+
+void ChallengeWindow::deliver(Stage stage, Prepared& prepared)
+{
+    if (prepared.failure)
+        std::rethrow_exception(prepared.failure);
+    if (prepared.content.has_value())
+        answerPrepared(stage, std::move(prepared.content));
+}
+
 QString ChallengeWindow::initiatePath() const
 {
     if (ComboBox_lang)
@@ -422,11 +480,20 @@ void ChallengeWindow::ButtonStartClick()
     }
 
     QPointer<ChallengeWindow> alive(this);
-    const std::optional<QString> body = path ? get(*path, m_traits.matchInBackground) : std::nullopt;
-    if (!alive || isClosing)
-        return; // the window went away while the request waited
-
-    const StartOutcome start = m_exchange.readStart(body);
+    StartOutcome start;
+    Prepared prepared;
+    if (path && m_traits.matchInBackground && preparation(Stage::Start)) {
+        const auto read = [exchange = m_exchange](const std::optional<QString>& body) {
+            return exchange.readStart(body);
+        };
+        if (!fetchInBackground(*path, Stage::Start, read, start, prepared))
+            return;
+    } else {
+        const std::optional<QString> body = path ? get(*path, m_traits.matchInBackground) : std::nullopt;
+        if (!alive || isClosing)
+            return; // the window went away while the request waited
+        start = m_exchange.readStart(body);
+    }
     if (!start.ok()) {
         showFailure(start);
         failed();
@@ -435,6 +502,7 @@ void ChallengeWindow::ButtonStartClick()
 
     const bool laidOut = runHook(
         [&] {
+            deliver(Stage::Start, prepared);
             startAnswerRead(*start.answer);
             layoutContent(start.content);
         },
@@ -463,17 +531,30 @@ void ChallengeWindow::Button_okClick()
     };
 
     QPointer<ChallengeWindow> alive(this);
-    const std::optional<QString> body = sendRecallRequest();
-    if (!alive || isClosing)
-        return;
-
-    const RecallOutcome recall = m_exchange.readRecall(body);
+    RecallOutcome recall;
+    Prepared prepared;
+    if (m_traits.matchInBackground && !m_traits.exchange.recallPostsMemoriseTime && preparation(Stage::Recall)) {
+        const auto read = [exchange = m_exchange](const std::optional<QString>& body) {
+            return exchange.readRecall(body);
+        };
+        if (!fetchInBackground(m_exchange.recallPath(), Stage::Recall, read, recall, prepared))
+            return;
+    } else {
+        const std::optional<QString> body = sendRecallRequest();
+        if (!alive || isClosing)
+            return;
+        recall = m_exchange.readRecall(body);
+    }
     if (!recall.ok()) {
         showFailure(recall);
         failed();
         return;
     }
-    if (!runHook([&] { recallAnswerRead(*recall.answer); }, request_defaults::matchAnswerUnreadable())) {
+    const auto read = [&] {
+        deliver(Stage::Recall, prepared);
+        recallAnswerRead(*recall.answer);
+    };
+    if (!runHook(read, request_defaults::matchAnswerUnreadable())) {
         failed();
         return;
     }

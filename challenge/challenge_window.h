@@ -1,6 +1,8 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -115,6 +117,21 @@ protected:
     QWidget* contentArea() const { return m_content; }
 
     // ---- discipline hooks, in the order the match calls them ----
+    // Heavy reading of a start or recall answer (decoding pictures) done off the window
+    // thread, where the match waits in the background (traits().matchInBackground): the
+    // request, the reading of the answer and this work run on a worker while the window keeps
+    // serving events, and answerPrepared() hands the result to the window before
+    // startAnswerRead()/recallAnswerRead(). The work runs on a worker and may outlive the
+    // window, so it captures nothing of the window. Raise ContentError for a message of its
+    // own. A discipline with a recall preparation keeps the default recall request.
+    enum class Stage
+    {
+        Start,
+        Recall
+    };
+    using AnswerPreparation = std::function<std::any(const JsonEnvelope&)>;
+    virtual AnswerPreparation preparation(Stage) const { return {}; }
+    virtual void answerPrepared(Stage, std::any&&) {}
     // Start: lay the deciphered content out for memorising. The whole start answer is there
     // for members beyond "data". Raise ContentError for a message of its own; anything else
     // shows traits().layoutError.
@@ -189,6 +206,13 @@ private:
     // Runs a discipline hook: a ContentError shows its own text, any other failure `otherwise`.
     bool runHook(const std::function<void()>& hook, const QString& otherwise) const;
     void openResultWindow(const QString& dzid);
+    // The request of a stage, the reading of its answer and the stage's preparation on a
+    // worker; false when the window went away meanwhile.
+    struct Prepared;
+    template <class Outcome, class Read>
+    bool fetchInBackground(const QString& path, Stage stage, Read read, Outcome& outcome, Prepared& prepared);
+    // Hands a preparation's result (or rethrows its failure) to the discipline.
+    void deliver(Stage stage, Prepared& prepared);
 
     void buildLanguageBox();
 

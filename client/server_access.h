@@ -63,6 +63,9 @@ public:
     // Sets iscanclose to false first; returns at once with "" when it is raised. Request
     // failures are not reported: they give an empty (or partial) text.
     static QString getIdhttp(const QString& url, CancelFlag& iscanclose);
+    // A client of the background fetch's kind and time-outs, for requests made on a worker
+    // (background::run) by code that reads the answer there too.
+    static std::unique_ptr<HttpClient> backgroundClient();
 
     // --- clock texts "HH:MM:SS" ---
     static QString TimingAdd(const QString& s);

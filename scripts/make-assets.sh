@@ -97,6 +97,8 @@ convert -size 86x30 xc:none -fill '#f08a24' -stroke '#c8650c' -strokewidth 1.5 \
     -draw 'roundrectangle 1,1 84,28 13,13' -font "$cjk" -pointsize 14 -fill white -stroke none \
     -gravity center -annotate +0+0 '注册账号' -strip "$res/register.png"
 
+# The two pictures read before the login window shows are opaque 8-bit RGB: quicker to decode
+# than the 16-bit RGBA a gradient gives by default, and the same to the eye.
 # Login header: deep blue to teal with soft circles, the name and the platform's purpose.
 convert -size 427x150 gradient:'#123a73'-'#1f8a9a' -rotate 0 \
     \( -size 427x150 xc:none -fill '#ffffff22' -draw 'circle 360,20 360,110' -draw 'circle 40,140 40,200' \
@@ -104,13 +106,13 @@ convert -size 427x150 gradient:'#123a73'-'#1f8a9a' -rotate 0 \
     -font $mono -pointsize 13 -fill '#ffffff30' -annotate +300+128 '3 1 4 1 5 9 2 6' -annotate +24+30 '0 1 1 0 1' \
     -font $latin -pointsize 40 -fill white -annotate +34+78 'Kelvra' \
     -font "$cjk" -pointsize 20 -fill '#e8f4ff' -annotate +36+112 '记忆在线对战平台' \
-    -strip "$res/login_top.png"
+    -depth 8 -strip "PNG24:$res/login_top.png"
 
 # Window background: a soft, blurred wash (drawn small; the skin stretches it).
 convert -size 400x280 gradient:'#e9f1fb'-'#f8fbff' \
     \( -size 400x280 xc:none -fill '#b7d2f255' -draw 'circle 80,70 80,170' -fill '#ffd9a855' -draw 'circle 330,220 330,300' \
        -fill '#c9eadf55' -draw 'circle 300,40 300,110' -blur 0x25 \) -composite \
-    -strip "$skin/background.png"
+    -depth 8 -strip "PNG24:$skin/background.png"
 
 rm -f /tmp/kelvra-face.png
 echo "pictures written to $res and $skin"

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "TForm_CPTheadShow.h"
@@ -135,22 +137,22 @@ void TForm_CPTHeadPortrait::setEditsEnabled(bool enabled)
         e->setEnabled(enabled);
 }
 
-void TForm_CPTHeadPortrait::showPictures(const QList<QImage>& pictures)
+void TForm_CPTHeadPortrait::showPictures(QList<QImage> pictures)
 {
     for (int k = 0; k < images.size() && k < pictures.size(); ++k)
-        images[k]->setPixmap(QPixmap::fromImage(pictures[k]));
+        images[k]->setPixmap(QPixmap::fromImage(std::move(pictures[k])));
 }
 
-void TForm_CPTHeadPortrait::startAnswerRead(const JsonEnvelope& answer)
+TForm_CPTHeadPortrait::Portraits TForm_CPTHeadPortrait::portraits(const JsonEnvelope& answer, Stage stage)
 {
-    QStringList given;
-    QStringList family;
-    QList<QImage> pictures;
+    Portraits read;
     try {
         const nlohmann::json& data = dataObject(answer);
-        given = heads_codec::names(data.value("firstname", nlohmann::json()));
-        family = heads_codec::names(data.value("lastname", nlohmann::json()));
-        pictures = portraitsOf(data);
+        if (stage == Stage::Start) {
+            read.given = heads_codec::names(data.value("firstname", nlohmann::json()));
+            read.family = heads_codec::names(data.value("lastname", nlohmann::json()));
+        }
+        read.pictures = portraitsOf(data);
     } catch (const ContentError&) {
         throw;
     } catch (const JsonError&) {
@@ -158,9 +160,26 @@ void TForm_CPTHeadPortrait::startAnswerRead(const JsonEnvelope& answer)
     } catch (const std::runtime_error& e) {
         throw ContentError(QString::fromStdString(e.what()));
     }
-    m_given = given;
-    m_family = family;
-    showPictures(pictures);
+    return read;
+}
+
+ChallengeWindow::AnswerPreparation TForm_CPTHeadPortrait::preparation(Stage stage) const
+{
+    // The names are read and the portraits decoded on the worker that fetched them.
+    return [stage](const JsonEnvelope& answer) -> std::any { return portraits(answer, stage); };
+}
+
+void TForm_CPTHeadPortrait::answerPrepared(Stage, std::any&& content)
+{
+    m_read = std::any_cast<Portraits>(std::move(content));
+}
+
+void TForm_CPTHeadPortrait::startAnswerRead(const JsonEnvelope& answer)
+{
+    Portraits read = m_read.pictures.isEmpty() ? portraits(answer, Stage::Start) : std::exchange(m_read, {});
+    m_given = read.given;
+    m_family = read.family;
+    showPictures(std::move(read.pictures));
     getCount = heads_codec::kPortraitCount;
 }
 
@@ -193,7 +212,8 @@ void TForm_CPTHeadPortrait::enterMemoriseView()
 
 void TForm_CPTHeadPortrait::recallAnswerRead(const JsonEnvelope& answer)
 {
-    showPictures(portraitsOf(dataObject(answer)));
+    Portraits read = m_read.pictures.isEmpty() ? portraits(answer, Stage::Recall) : std::exchange(m_read, {});
+    showPictures(std::move(read.pictures));
 }
 
 void TForm_CPTHeadPortrait::toAnswerView()

@@ -38,6 +38,8 @@ public:
     int getCount = 0;
 
 protected:
+    AnswerPreparation preparation(Stage stage) const override;
+    void answerPrepared(Stage stage, std::any&& content) override;
     void startAnswerRead(const JsonEnvelope& answer) override;
     void layoutContent(const QString&) override {}
     QString itemCountText() const override;
@@ -53,10 +55,20 @@ protected:
 
 private:
     void createImgEdt();
-    void showPictures(const QList<QImage>& pictures);
+    void showPictures(QList<QImage> pictures);
     void setEditsEnabled(bool enabled);
     QList<QLineEdit*> allEdits() const { return givenEdits + familyEdits; }
 
+    // What a start or recall answer brings, read and decoded off the window thread.
+    struct Portraits
+    {
+        QStringList given;
+        QStringList family;
+        QList<QImage> pictures;
+    };
+    static Portraits portraits(const JsonEnvelope& answer, Stage stage);
+
+    Portraits m_read;     // the answer being read
     QStringList m_given;  // memorise given names
     QStringList m_family; // memorise family names
 };

@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "TForm_CPTpicShow.h"
@@ -150,15 +152,26 @@ void TForm_CPTJxpicMemory::setEditsEnabled(bool enabled)
         e->setEnabled(enabled);
 }
 
-void TForm_CPTJxpicMemory::showPictures(const QList<QImage>& pictures)
+void TForm_CPTJxpicMemory::showPictures(QList<QImage> pictures)
 {
     for (int k = 0; k < images.size() && k < pictures.size(); ++k)
-        images[k]->setPixmap(QPixmap::fromImage(pictures[k]));
+        images[k]->setPixmap(QPixmap::fromImage(std::move(pictures[k])));
+}
+
+ChallengeWindow::AnswerPreparation TForm_CPTJxpicMemory::preparation(Stage) const
+{
+    // Both the memorise and the recall pictures decode on the worker that fetched them.
+    return [](const JsonEnvelope& answer) -> std::any { return picturesOf(answer); };
+}
+
+void TForm_CPTJxpicMemory::answerPrepared(Stage, std::any&& content)
+{
+    m_decoded = std::any_cast<QList<QImage>>(std::move(content));
 }
 
 void TForm_CPTJxpicMemory::startAnswerRead(const JsonEnvelope& answer)
 {
-    showPictures(picturesOf(answer));
+    showPictures(m_decoded.isEmpty() ? picturesOf(answer) : std::exchange(m_decoded, {}));
     getCount = images_codec::kPictureCount;
 }
 
@@ -182,7 +195,7 @@ void TForm_CPTJxpicMemory::enterMemoriseView()
 
 void TForm_CPTJxpicMemory::recallAnswerRead(const JsonEnvelope& answer)
 {
-    showPictures(picturesOf(answer));
+    showPictures(m_decoded.isEmpty() ? picturesOf(answer) : std::exchange(m_decoded, {}));
 }
 
 void TForm_CPTJxpicMemory::toAnswerView()

@@ -55,6 +55,8 @@ public:
     int getCount = 0;
 
 protected:
+    AnswerPreparation preparation(Stage stage) const override;
+    void answerPrepared(Stage stage, std::any&& content) override;
     void startAnswerRead(const JsonEnvelope& answer) override;
     void layoutContent(const QString&) override {}
     QString itemCountText() const override;
@@ -72,8 +74,9 @@ protected:
 
 private:
     void createImgEdt();
-    void showPictures(const QList<QImage>& pictures);
+    void showPictures(QList<QImage> pictures);
     void setEditsEnabled(bool enabled);
 
     ImagesSetup m_setup;
+    QList<QImage> m_decoded; // the pictures of the answer being read, decoded off the window thread
 };

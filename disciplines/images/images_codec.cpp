@@ -74,7 +74,9 @@ QList<QImage> decodePictures(const nlohmann::json& images, int count)
         parts.push_back(std::async(std::launch::async, [&texts, &pictures, w, workers, count] {
             for (int k = w; k < count; k += workers) {
                 try {
-                    pictures[k] = TMyFun::base64Tojpg(QString::fromStdString(texts[k]));
+                    // In the screen's own format, so that making a pixmap of it is a copy.
+                    pictures[k] = TMyFun::base64Tojpg(QString::fromStdString(texts[k]))
+                                      .convertToFormat(QImage::Format_RGB32);
                 } catch (const std::exception&) {
                     return k + 1;
                 }

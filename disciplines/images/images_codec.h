@@ -36,7 +36,7 @@ QString resultText(const QString& given, const QString& correct);
 QStringList answerFields(const QString& answer);
 
 // Decodes the Base64 JPEGs of a JSON array, the first `count` of them, in parallel off the
-// calling thread. Raises std::runtime_error with a player's message when fewer came or one
+// calling thread, into QImage::Format_RGB32 pictures. Raises std::runtime_error with a player's message when fewer came or one
 // does not decode.
 QList<QImage> decodePictures(const nlohmann::json& images, int count);
 

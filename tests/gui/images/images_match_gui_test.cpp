@@ -64,6 +64,7 @@ private slots:
     void acceptedChallengeOpensResultWindow_data();
     void acceptedChallengeOpensResultWindow();
     void shortContentIsRefused();
+    void windowClosedWhileContentArrives();
     void resultWindowClosedDuringFetch();
     void overlappingResultWindowsBothFill();
 
@@ -305,6 +306,27 @@ void ImagesMatchTest::shortContentIsRefused()
         QCOMPARE(w.phase(), Phase::Idle);
         QVERIFY(w.ButtonStart->isEnabled());
     }
+}
+
+void ImagesMatchTest::windowClosedWhileContentArrives()
+{
+    // The pictures are read and decoded on the worker that fetched them, which goes on alone
+    // once the window is gone.
+    const QByteArray record = completedRecord(QStringLiteral("JxpicPk"));
+    const auto images = nlohmann::json::parse(record.toStdString())["data"]["data"]["image"];
+    const nlohmann::json reply = {{"status", "ok"}, {"message", ""}, {"pktime", "60000"}, {"data", {{"image", images}}}};
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    scripted.answerAfter(QStringLiteral("/JxpicPk/pk/op/1/"), QByteArray::fromStdString(reply.dump()), 300);
+    DialogRecorder dialogs;
+    auto* w = new TForm_CPTJxpicMemory(ImagesSetup::concrete());
+    w->Timer_show->stop();
+    w->show();
+    QTimer::singleShot(0, w, [w] { w->ButtonStartClick(); });
+    QTimer::singleShot(150, [w] { delete w; });
+    QTRY_VERIFY(scripted.paths().contains(QStringLiteral("/JxpicPk/pk/op/1/")));
+    QTest::qWait(1500);
+    QCOMPARE(dialogs.count(), 0);
 }
 
 void ImagesMatchTest::resultWindowClosedDuringFetch()

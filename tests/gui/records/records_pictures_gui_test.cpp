@@ -1,0 +1,173 @@
+// The completed-challenges table opening the two result windows with pictures: a finished
+// names-and-faces duel and a finished concrete-images duel, played over HTTP against a real
+// kelvra-server, each opened from its row and filled with both sides' pictures and answers.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "TForm_CPTRecord.h"
+#include "TForm_CPTheadShow.h"
+#include "TForm_CPTpicShow.h"
+#include "client_login.h"
+#include "dialog_recorder.h"
+#include "discipline_tabs.h"
+#include "paged_table.h"
+#include "result_window.h"
+#include "server_access.h"
+#include "server_process.h"
+#include "tab_registry.h"
+
+namespace {
+
+const QColor kGreen(144, 238, 144);
+const QColor kSalmon(250, 128, 114);
+
+QString namesAnswer(const QString& given, const QString& family)
+{
+    const QString list = QStringLiteral("[%1]");
+    const QStringList g(30, QStringLiteral("\"%1\"").arg(given));
+    const QStringList f(30, QStringLiteral("\"%1\"").arg(family));
+    return QStringLiteral("{\"firstname\":%1,\"lastname\":%2}").arg(list.arg(g.join(',')), list.arg(f.join(',')));
+}
+
+// Bob sends a challenge of `discipline`, alice (the program's login) accepts it; both submit
+// their answer. The challenge id.
+QString playDuel(const QString& discipline, const QString& initiate, const QString& bobAnswer,
+                 const QString& aliceAnswer, CookieStore* bobStore)
+{
+    auto url = [&](const QString& tail) { return TMyFun::serverUrl(QLatin1Char('/') + discipline + tail); };
+    auto submit = [&](HttpClient& http, const QString& answer) {
+        return JsonEnvelope(
+            http.postText(url(QStringLiteral("/pk/")), {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), answer}}));
+    };
+    HttpClient bob(HttpClient::Kind::Window, bobStore);
+    bob.getText(url(initiate));
+    bob.getText(url(QStringLiteral("/pk/op/2")));
+    const QString dzid = submit(bob, bobAnswer).text(QStringLiteral("dzid"));
+    HttpClient alice(HttpClient::Kind::Window);
+    alice.getText(url(QStringLiteral("/pk/op/11/id/") + dzid));
+    alice.getText(url(QStringLiteral("/pk/op/2")));
+    submit(alice, aliceAnswer);
+    return dzid;
+}
+
+QColor baseOf(const QLineEdit* e)
+{
+    return e->palette().color(QPalette::Base);
+}
+
+// An answer edit of a result window: shows what was typed, green when that is the correct
+// text in its hint, salmon otherwise.
+void checkMarked(const QLineEdit* e, const QString& typed)
+{
+    QVERIFY2(e->text().startsWith(typed), qPrintable(e->text()));
+    QVERIFY(!e->toolTip().isEmpty());
+    QCOMPARE(baseOf(e), e->text() == e->toolTip() ? kGreen : kSalmon);
+}
+
+void checkPictures(const QList<QLabel*>& send, const QList<QLabel*>& accept, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        QVERIFY(!send[k]->pixmap().isNull());
+        QCOMPARE(send[k]->pixmap().toImage(), accept[k]->pixmap().toImage());
+    }
+}
+
+} // namespace
+
+class RecordsPicturesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rowOpensFilledResultWindow_data();
+    void rowOpensFilledResultWindow();
+
+private:
+    ServerProcess m_server;
+    TDM1 m_dm;
+    CookieStore m_bobStore;
+    QString m_faces;
+    QString m_images;
+};
+
+void RecordsPicturesTest::initTestCase()
+{
+    QVERIFY(startDuelServer(m_server, m_bobStore));
+    m_faces = playDuel(QStringLiteral("HeadPk"), QStringLiteral("/pk/op/1/lang/cn"), namesAnswer("明", "王"),
+                       namesAnswer(" ", "李"), &m_bobStore);
+    m_images = playDuel(QStringLiteral("JxpicPk"), QStringLiteral("/pk/op/1/"), QStringList(100, "1").join('|'),
+                        QStringList(100, "2").join('|'), &m_bobStore);
+    QVERIFY(!m_faces.isEmpty() && !m_images.isEmpty());
+    TabRegistry tabs;
+    registerDisciplineWindows(tabs); // the result window of every record type
+}
+
+void RecordsPicturesTest::rowOpensFilledResultWindow_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("names and faces") << QStringLiteral("人名头像");
+    QTest::newRow("concrete images") << QStringLiteral("具象图形");
+}
+
+void RecordsPicturesTest::rowOpensFilledResultWindow()
+{
+    QFETCH(QString, type);
+    const bool faces = type == QStringLiteral("人名头像");
+    const QString dzid = faces ? m_faces : m_images;
+    DialogRecorder dialogs;
+    TForm_CPTRecord records;
+    QSignalSpy listed(records.RzPanel3, &PagedTable::listed);
+    records.show();
+    QVERIFY(listed.wait(5000));
+    // Each discipline counts its own ids: the row is the id and the type.
+    int row = -1;
+    for (int r = 0; r < records.ListView1->rowCount(); ++r)
+        if (records.ListView1->item(r, 0)->text() == dzid && records.ListView1->item(r, 1)->text() == type)
+            row = r;
+    QVERIFY(row >= 0);
+
+    records.RzPanel3->rowButton(row)->click();
+    ResultWindow* opened = faces ? static_cast<ResultWindow*>(ResultWindow::inSlot<TForm_CPTheadShow>())
+                                 : ResultWindow::inSlot<TForm_CPTpicShow>();
+    QVERIFY(opened);
+    std::unique_ptr<ResultWindow> window(opened);
+    QVERIFY(window->isVisible());
+    QSignalSpy shown(window.get(), &ResultWindow::recordShown);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(window->dzidLabel()->text(), QStringLiteral("对战ID:") + dzid);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("senduser"))->text(), QStringLiteral("bob"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("acceptuser"))->text(), QStringLiteral("alice"));
+    QVERIFY(!window->wonLabel()->text().isEmpty());
+
+    if (auto* heads = qobject_cast<TForm_CPTheadShow*>(window.get())) {
+        QCOMPARE(heads->windowTitle(), QStringLiteral("人名头像对局显示"));
+        checkPictures(heads->send.images, heads->accept.images, 30);
+        for (int k = 0; k < 30; ++k) {
+            checkMarked(heads->send.given[k], QStringLiteral("明"));
+            checkMarked(heads->send.family[k], QStringLiteral("王"));
+            checkMarked(heads->accept.family[k], QStringLiteral("李"));
+            // A name left empty went as one space: wrong, with the correct name on hover.
+            QCOMPARE(heads->accept.given[k]->text(), QStringLiteral(" "));
+            QCOMPARE(baseOf(heads->accept.given[k]), kSalmon);
+        }
+    } else {
+        auto* pictures = qobject_cast<TForm_CPTpicShow*>(window.get());
+        QVERIFY(pictures);
+        QCOMPARE(pictures->windowTitle(), QStringLiteral("具象图形记忆对战"));
+        checkPictures(pictures->sendImages, pictures->acceptImages, 100);
+        for (int k = 0; k < 100; ++k) {
+            checkMarked(pictures->sendEdits[k], QStringLiteral("1"));
+            checkMarked(pictures->acceptEdits[k], QStringLiteral("2"));
+        }
+    }
+    QCOMPARE(dialogs.count(), 0);
+}
+
+QTEST_MAIN(RecordsPicturesTest)
+#include "records_pictures_gui_test.moc"
