@@ -3,6 +3,7 @@
 #include "records.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ struct sqlite3;
 
 namespace kelvra::server {
 
+class OpenListing;
 class Statement;
 
 // The server's SQLite store. Every call locks one mutex (the HTTP server answers on
@@ -94,6 +96,7 @@ private:
 
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<OpenListing> m_listing;
 };
 
 } // namespace kelvra::server
