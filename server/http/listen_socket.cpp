@@ -1,0 +1,30 @@
+#include "listen_socket.h"
+
+#include <sys/socket.h>
+
+#include <httplib.h>
+
+namespace kelvra::server {
+namespace {
+
+// The library binds and listens in one call with a fixed backlog; its socket is protected.
+struct ListeningSocket : httplib::Server
+{
+    static socket_t of(httplib::Server& server) { return (server.*(&ListeningSocket::svr_sock_)).load(); }
+};
+
+} // namespace
+
+void sendRepliesAtOnce(httplib::Server& server)
+{
+    server.set_tcp_nodelay(true);
+}
+
+bool widenListenBacklog(httplib::Server& server, int backlog)
+{
+    const socket_t sock = ListeningSocket::of(server);
+    // Listening again on a listening socket only changes its backlog.
+    return sock != INVALID_SOCKET && ::listen(sock, backlog) == 0;
+}
+
+} // namespace kelvra::server
