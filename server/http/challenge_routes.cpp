@@ -183,11 +183,12 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                     return;
                 }
                 const std::int64_t now = clock::nowMs();
-                const std::int64_t count = ctx.db.countOpen(discipline.path(), now, MatchService::kStaleGraceMs);
+                const Database::OpenPage open = ctx.db.openPage(discipline.path(), now, MatchService::kStaleGraceMs,
+                                                                kPageSize, static_cast<int>((*page - 1) * kPageSize));
+                const std::int64_t count = open.count;
                 const std::int64_t pages = std::max<std::int64_t>(1, (count + kPageSize - 1) / kPageSize);
                 json data = json::array();
-                for (const ChallengeRecord& c : ctx.db.listOpen(discipline.path(), now, MatchService::kStaleGraceMs,
-                                                                kPageSize, static_cast<int>((*page - 1) * kPageSize)))
+                for (const ChallengeRecord& c : open.rows)
                     data.push_back({{"dzid", std::to_string(c.id)},
                                     {"senduser", c.senderName},
                                     {"sendusertime", std::to_string(c.createdAt)},

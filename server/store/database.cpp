@@ -397,27 +397,49 @@ void Database::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const s
 
 std::int64_t Database::countOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
 {
-    std::lock_guard lock(m_mutex);
-    return static_cast<std::int64_t>(m_listing->ids(discipline, now, staleGraceMs).size());
+    return openPage(discipline, now, staleGraceMs, 0, 0).count;
 }
 
 std::vector<ChallengeRecord> Database::listOpen(const std::string& discipline, std::int64_t now,
                                                 std::int64_t staleGraceMs, int limit, int offset)
 {
+    return openPage(discipline, now, staleGraceMs, limit, offset).rows;
+}
+
+Database::OpenPage Database::openPage(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs,
+                                      int limit, int offset)
+{
     std::lock_guard lock(m_mutex);
-    const std::vector<std::int64_t>& ids = m_listing->ids(discipline, now, staleGraceMs);
-    std::vector<ChallengeRecord> rows;
-    if (limit <= 0 || offset < 0 || static_cast<size_t>(offset) >= ids.size())
-        return rows;
-    const size_t end = std::min(ids.size(), static_cast<size_t>(offset) + static_cast<size_t>(limit));
-    Statement st(m_db, sql("SELECT ", kChallengeColumns, "WHERE c.id = ?1").c_str());
-    for (size_t n = static_cast<size_t>(offset); n < end; ++n) {
-        st.reset();
-        st.bind(1, ids[n]);
-        if (st.step())
-            rows.push_back(readChallenge(st));
+    // One read transaction for the whole page: each statement on its own would take and drop
+    // the WAL read lock (file-lock system calls) again.
+    exec("BEGIN");
+    try {
+        OpenPage page;
+        const std::vector<std::int64_t>& ids = m_listing->ids(discipline, now, staleGraceMs);
+        page.count = static_cast<std::int64_t>(ids.size());
+        if (limit > 0 && offset >= 0 && static_cast<size_t>(offset) < ids.size()) {
+            const auto first = ids.begin() + offset;
+            const auto last = ids.begin() + static_cast<std::ptrdiff_t>(
+                                                 std::min(ids.size(), static_cast<size_t>(offset) + limit));
+            std::string list;
+            for (auto id = first; id != last; ++id)
+                list += (id == first ? "?" : ",?");
+            Statement st(m_db, sql("SELECT ", kChallengeColumns, "WHERE c.id IN (" + list + ")").c_str());
+            int index = 0;
+            for (auto id = first; id != last; ++id)
+                st.bind(++index, *id);
+            page.rows = readChallenges(st);
+            // In the listing's order, which the ids hold.
+            std::sort(page.rows.begin(), page.rows.end(), [&](const ChallengeRecord& a, const ChallengeRecord& b) {
+                return std::find(first, last, a.id) < std::find(first, last, b.id);
+            });
+        }
+        exec("COMMIT");
+        return page;
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
-    return rows;
 }
 
 std::int64_t Database::countCompleted(const std::string& discipline, std::int64_t playerId)

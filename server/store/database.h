@@ -57,6 +57,14 @@ public:
     std::int64_t countOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
     std::vector<ChallengeRecord> listOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs,
                                           int limit, int offset);
+    // Both at once: the number of open challenges and the page from offset.
+    struct OpenPage
+    {
+        std::int64_t count = 0;
+        std::vector<ChallengeRecord> rows;
+    };
+    OpenPage openPage(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs, int limit,
+                      int offset);
 
     // Completed challenges, newest completion first; an empty discipline lists all, a player
     // id other than 0 only the challenges that player sent or accepted.
