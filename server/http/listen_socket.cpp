@@ -15,9 +15,10 @@ struct ListeningSocket : httplib::Server
 
 } // namespace
 
-void sendRepliesAtOnce(httplib::Server& server)
+void tuneConnections(httplib::Server& server)
 {
     server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(kKeepAliveRequests);
 }
 
 bool widenListenBacklog(httplib::Server& server, int backlog)

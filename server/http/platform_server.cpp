@@ -42,9 +42,9 @@ PlatformServer::PlatformServer(const ServerSettings& settings)
     http.set_payload_max_length(kMaxBodyBytes);
     // Every window of the desktop client has its own connection; idle keep-alive
     // connections hold a worker each, so keep plenty of workers and release idle ones soon.
-    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http.set_keep_alive_timeout(2);
-    sendRepliesAtOnce(http);
+    tuneConnections(http);
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             sendJson(res, refusal(statusMessage(res.status), "error"), res.status);
