@@ -2,7 +2,7 @@
 // listing reply as the anchor. Bounded in time: every phase runs for --seconds.
 //
 //   server_load [--seconds 5] [--players 64] [--connections 64] [--nginx /usr/sbin/nginx]
-//               [--sizes 10,100,1000,10000]
+//               [--sizes 10,100,1000,10000] [--only logins|listing|duels|pages]
 //
 // Phases: logins (new and kept-alive connections) next to the PBKDF2 alone; the op 90 listing
 // on 1 and N kept-alive connections and on N connections opened per request, each next to nginx
@@ -56,6 +56,7 @@ struct Options
     int connections = 64;
     std::string nginx = "/usr/sbin/nginx";
     std::vector<int> sizes = {10, 100, 1000, 10000};
+    std::string only; // one phase: logins, listing, duels or pages
 };
 
 struct Figures
@@ -333,6 +334,8 @@ Options parse(int argc, char** argv)
             o.connections = std::max(1, std::stoi(value));
         else if (name == "--nginx")
             o.nginx = value;
+        else if (name == "--only")
+            o.only = value;
         else if (name == "--sizes") {
             o.sizes.clear();
             std::stringstream list(value);
@@ -366,6 +369,13 @@ void loginPhase(const Options& o, Server& s, std::vector<Player>& players)
         fresh.push_back(msSince(sent));
         p.cookie = cookie.value_or("");
     }
+    std::vector<double> checked;
+    for (int n = 0; n < o.players; ++n) {
+        timeDerive();
+        const auto sent = Clock::now();
+        s.server->accounts().authenticate(players[0].name, kPassword);
+        checked.push_back(msSince(sent));
+    }
     auto keptClient = client(s.port, true);
     for (int n = 0; n < o.players; ++n) {
         timeDerive();
@@ -378,10 +388,21 @@ void loginPhase(const Options& o, Server& s, std::vector<Player>& players)
     const Figures onNew = summarise(fresh, 0, 0);
     const Figures onKept = summarise(kept, 0, 0);
     printRow("PBKDF2 alone (in process)", pbkdf2);
+    printRow("name and password checked (in process)", summarise(checked, 0, 0));
     printRow("login, new connection", onNew);
     printRow("login, kept-alive connection", onKept);
-    std::printf("\nlogin minus PBKDF2 (medians): new connection %.3f ms, kept alive %.3f ms\n",
-                onNew.p50 - pbkdf2.p50, onKept.p50 - pbkdf2.p50);
+    // Each login paired with the PBKDF2 timed just before it: the median of the differences.
+    auto beyond = [&](const std::vector<double>& logins, std::size_t from) {
+        std::vector<double> d;
+        for (std::size_t n = 0; n < logins.size(); ++n)
+            d.push_back(logins[n] - derive[from + n]);
+        std::sort(d.begin(), d.end());
+        return d.empty() ? 0.0 : d[d.size() / 2];
+    };
+    std::printf("\nlogin minus the PBKDF2 just before it (median of pairs): new connection %.3f ms, kept alive "
+                "%.3f ms\n",
+                beyond(fresh, 0), beyond(kept, fresh.size() + checked.size()));
+    std::printf("the check in process minus the PBKDF2 just before it: %.3f ms\n", beyond(checked, fresh.size()));
 }
 
 void listingPhase(const Options& o, Server& s, const std::vector<Player>& players, const std::filesystem::path& tmp)
@@ -536,14 +557,18 @@ int main(int argc, char** argv)
     const auto tmp = std::filesystem::temp_directory_path() / ("kelvra-server-load-" + std::to_string(random()));
     std::filesystem::create_directories(tmp);
     std::printf("# kelvra-server load, %u cores, %g s per phase\n", std::thread::hardware_concurrency(), o.seconds);
-    {
+    auto wanted = [&o](const char* phase) { return o.only.empty() || o.only == phase; };
+    if (!wanted("pages")) {
         Server s(tmp / "load.db");
         std::vector<Player> players;
-        loginPhase(o, s, players);
-        listingPhase(o, s, players, tmp);
-        duelPhase(o, s, players);
+        loginPhase(o, s, players); // the other phases play with these players
+        if (wanted("listing"))
+            listingPhase(o, s, players, tmp);
+        if (wanted("duels"))
+            duelPhase(o, s, players);
     }
-    pagePhase(o, tmp);
+    if (wanted("pages"))
+        pagePhase(o, tmp);
     std::filesystem::remove_all(tmp);
     return 0;
 }
