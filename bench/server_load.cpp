@@ -503,23 +503,24 @@ void duelPhase(const Options& o, Server& s, const std::vector<Player>& players)
                 duels / elapsed, duels * 6 / elapsed, all.failures);
 }
 
+// Each number of challenges sits in a discipline of its own in one table, and the pages are
+// asked in turns, so a change in the machine's load meets every size alike.
 void pagePhase(const Options& o, const std::filesystem::path& tmp)
 {
-    std::printf("\n## Page cost: op 90 on 1 kept-alive connection, %g s per page\n\n", o.seconds / 3);
+    static const char* const kDisciplines[] = {"NumPk", "BinaryPk", "WordPk", "ListenPk", "HeadPk", "HistoryPk"};
+    const std::size_t sizes = std::min(o.sizes.size(), std::size(kDisciplines));
+    std::printf("\n## Page cost: op 90 on 1 kept-alive connection, pages asked in turns for %g s\n\n", o.seconds);
     Server s(tmp / "pages.db");
     s.server->accounts().create("sender", kPassword);
     s.server->accounts().create("reader", kPassword);
     auto c = client(s.port, true);
     const Player reader{"reader", login(*c, "reader").value_or("")};
     const std::int64_t senderId = s.server->database().findUser("sender")->id;
-    std::printf("| %-12s | %10s | %10s | %10s | %8s | %8s | %8s |\n|---|---|---|---|---|---|---|\n", "challenges",
-                "first p50", "middle p50", "last p50", "first x", "middle x", "last x");
-    int seeded = 0;
-    double base[3] = {0, 0, 0};
-    for (const int size : o.sizes) {
-        for (; seeded < size; ++seeded) {
+    std::vector<std::string> paths; // size-major: first, middle, last
+    for (std::size_t k = 0; k < sizes; ++k) {
+        for (int n = 0; n < o.sizes[k]; ++n) {
             ChallengeRecord ch;
-            ch.discipline = "NumPk";
+            ch.discipline = kDisciplines[k];
             ch.senderId = senderId;
             ch.senderPt = "pcPro";
             ch.content = "0|1|2|3|4|5|6|7|8|9";
@@ -528,22 +529,34 @@ void pagePhase(const Options& o, const std::filesystem::path& tmp)
             ch.mmtime = 600000;
             ch.num = 10;
             ch.status = "open";
-            ch.createdAt = clock::nowMs() + seeded;
+            ch.createdAt = clock::nowMs() + n;
             s.server->database().insertChallenge(ch);
         }
-        const int pages = (size + 9) / 10;
-        const int which[3] = {1, (pages + 1) / 2, pages};
-        double p50[3];
-        for (int k = 0; k < 3; ++k) {
-            const std::string path = "/NumPk/pk/op/90/qytype/1/page/" + std::to_string(which[k]);
-            p50[k] = drive(s.port, 1, o.seconds / 3, true, [&](httplib::Client& cl, int) {
-                         return jsonOk(cl.Get(path, reader.headers()));
-                     }).p50;
-            if (base[k] == 0)
-                base[k] = p50[k];
+        const int pages = (o.sizes[k] + 9) / 10;
+        for (const int page : {1, (pages + 1) / 2, pages})
+            paths.push_back(std::string("/") + kDisciplines[k] + "/pk/op/90/qytype/1/page/" + std::to_string(page));
+    }
+    std::vector<std::vector<double>> times(paths.size());
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    while (Clock::now() < end) {
+        for (std::size_t n = 0; n < paths.size(); ++n) {
+            for (int r = 0; r < 10; ++r) {
+                const auto sent = Clock::now();
+                if (jsonOk(c->Get(paths[n], reader.headers())))
+                    times[n].push_back(msSince(sent));
+            }
         }
-        std::printf("| %-12d | %10.3f | %10.3f | %10.3f | %8.2f | %8.2f | %8.2f |\n", size, p50[0], p50[1], p50[2],
-                    p50[0] / base[0], p50[1] / base[1], p50[2] / base[2]);
+    }
+    std::printf("| %-12s | %10s | %10s | %10s | %8s | %8s | %8s |\n|---|---|---|---|---|---|---|\n", "challenges",
+                "first p50", "middle p50", "last p50", "first x", "middle x", "last x");
+    for (std::size_t k = 0; k < sizes; ++k) {
+        double p50[3], base[3];
+        for (int m = 0; m < 3; ++m) {
+            p50[m] = summarise(times[3 * k + static_cast<std::size_t>(m)], 0, 0).p50;
+            base[m] = summarise(times[static_cast<std::size_t>(m)], 0, 0).p50;
+        }
+        std::printf("| %-12d | %10.3f | %10.3f | %10.3f | %8.2f | %8.2f | %8.2f |\n", o.sizes[k], p50[0], p50[1],
+                    p50[2], p50[0] / base[0], p50[1] / base[1], p50[2] / base[2]);
     }
 }
 
@@ -558,7 +571,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(tmp);
     std::printf("# kelvra-server load, %u cores, %g s per phase\n", std::thread::hardware_concurrency(), o.seconds);
     auto wanted = [&o](const char* phase) { return o.only.empty() || o.only == phase; };
-    if (!wanted("pages")) {
+    if (o.only != "pages") {
         Server s(tmp / "load.db");
         std::vector<Player> players;
         loginPhase(o, s, players); // the other phases play with these players
