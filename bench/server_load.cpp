@@ -311,8 +311,8 @@ struct Server
 
 void printRow(const std::string& what, const Figures& f)
 {
-    std::printf("| %-44s | %9.0f | %8.3f | %8.3f | %8zu | %5zu |\n", what.c_str(), f.perSecond, f.p50, f.p99, f.requests,
-                f.failures);
+    std::printf("| %-44s | %9.0f | %8.3f | %8.3f | %8zu | %5zu |\n", what.c_str(), f.perSecond, f.p50, f.p99,
+                f.requests, f.failures);
 }
 
 void printHeader()
@@ -373,7 +373,12 @@ void loginPhase(const Options& o, Server& s, std::vector<Player>& players)
     for (int n = 0; n < o.players; ++n) {
         timeDerive();
         const auto sent = Clock::now();
-        s.server->accounts().authenticate(players[0].name, kPassword);
+        // What the login route does besides reading the form: the check and the session rows.
+        const auto id = s.server->accounts().authenticate(players[0].name, kPassword);
+        const std::int64_t now = clock::nowMs();
+        s.server->database().deleteSessionsIdleSince(now - 24LL * 3600 * 1000);
+        s.server->database().createSession(password_hash::sha256Hex(password_hash::randomHex(32)), id.value_or(0),
+                                           "pcPro", now);
         checked.push_back(msSince(sent));
     }
     auto keptClient = client(s.port, true);
@@ -388,7 +393,7 @@ void loginPhase(const Options& o, Server& s, std::vector<Player>& players)
     const Figures onNew = summarise(fresh, 0, 0);
     const Figures onKept = summarise(kept, 0, 0);
     printRow("PBKDF2 alone (in process)", pbkdf2);
-    printRow("name and password checked (in process)", summarise(checked, 0, 0));
+    printRow("check and session rows (in process)", summarise(checked, 0, 0));
     printRow("login, new connection", onNew);
     printRow("login, kept-alive connection", onKept);
     // Each login paired with the PBKDF2 timed just before it: the median of the differences.
@@ -402,7 +407,8 @@ void loginPhase(const Options& o, Server& s, std::vector<Player>& players)
     std::printf("\nlogin minus the PBKDF2 just before it (median of pairs): new connection %.3f ms, kept alive "
                 "%.3f ms\n",
                 beyond(fresh, 0), beyond(kept, fresh.size() + checked.size()));
-    std::printf("the check in process minus the PBKDF2 just before it: %.3f ms\n", beyond(checked, fresh.size()));
+    std::printf("check and session rows in process minus the PBKDF2 just before it: %.3f ms\n",
+                beyond(checked, fresh.size()));
 }
 
 void listingPhase(const Options& o, Server& s, const std::vector<Player>& players, const std::filesystem::path& tmp)
@@ -537,7 +543,8 @@ void pagePhase(const Options& o, const std::filesystem::path& tmp)
             paths.push_back(std::string("/") + kDisciplines[k] + "/pk/op/90/qytype/1/page/" + std::to_string(page));
     }
     std::vector<std::vector<double>> times(paths.size());
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
     while (Clock::now() < end) {
         for (std::size_t n = 0; n < paths.size(); ++n) {
             for (int r = 0; r < 10; ++r) {

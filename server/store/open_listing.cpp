@@ -62,8 +62,8 @@ void OpenListing::read(Entry& entry, const std::string& discipline, std::int64_t
     // The listing changes by itself once the oldest running acceptance passes its limits.
     Statement next(m_db, "SELECT MIN(taken_until) FROM challenges WHERE discipline = ?1 AND taken_until >= ?2 - ?3");
     next.bind(1, discipline).bind(2, now).bind(3, staleGraceMs);
-    entry.validUntil = next.step() && !next.isNull(0) ? next.int64(0) + staleGraceMs + 1
-                                                       : std::numeric_limits<std::int64_t>::max();
+    entry.validUntil =
+        next.step() && !next.isNull(0) ? next.int64(0) + staleGraceMs + 1 : std::numeric_limits<std::int64_t>::max();
     entry.changes = m_changes;
     entry.graceMs = staleGraceMs;
     entry.readAt = now;

@@ -44,8 +44,8 @@ TEST_F(FullDiskTest, ListingsAreServedWhileWritesFail)
         EXPECT_EQ(table.value("count", ""), "1");
         EXPECT_EQ(table.at("data").size(), 1u);
     }
-    const auto refused = bob.get("/NumPk/pk/op/11/id/" + bob.get("/NumPk/pk/op/90/qytype/1/page/1")
-                                                              .at("data").at(0).value("dzid", ""));
+    const auto refused =
+        bob.get("/NumPk/pk/op/11/id/" + bob.get("/NumPk/pk/op/90/qytype/1/page/1").at("data").at(0).value("dzid", ""));
     EXPECT_NE(refused.value("status", ""), "ok") << refused.dump();
     EXPECT_EQ(bob.lastStatus(), 500);
 }
