@@ -419,8 +419,8 @@ Database::OpenPage Database::openPage(const std::string& discipline, std::int64_
         page.count = static_cast<std::int64_t>(ids.size());
         if (limit > 0 && offset >= 0 && static_cast<size_t>(offset) < ids.size()) {
             const auto first = ids.begin() + offset;
-            const auto last = ids.begin() + static_cast<std::ptrdiff_t>(
-                                                 std::min(ids.size(), static_cast<size_t>(offset) + limit));
+            const auto last =
+                ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), static_cast<size_t>(offset) + limit));
             std::string list;
             for (auto id = first; id != last; ++id)
                 list += (id == first ? "?" : ",?");
