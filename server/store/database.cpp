@@ -415,6 +415,7 @@ Database::OpenPage Database::openPage(const std::string& discipline, std::int64_
     exec("BEGIN");
     try {
         OpenPage page;
+        page.version = m_listing->version(discipline, now, staleGraceMs);
         const std::vector<std::int64_t>& ids = m_listing->ids(discipline, now, staleGraceMs);
         page.count = static_cast<std::int64_t>(ids.size());
         if (limit > 0 && offset >= 0 && static_cast<size_t>(offset) < ids.size()) {
@@ -440,6 +441,12 @@ Database::OpenPage Database::openPage(const std::string& discipline, std::int64_
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+std::uint64_t Database::openListingVersion(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
+{
+    std::lock_guard lock(m_mutex);
+    return m_listing->version(discipline, now, staleGraceMs);
 }
 
 std::int64_t Database::countCompleted(const std::string& discipline, std::int64_t playerId)

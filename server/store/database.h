@@ -62,9 +62,12 @@ public:
     {
         std::int64_t count = 0;
         std::vector<ChallengeRecord> rows;
+        std::uint64_t version = 0; // as openListingVersion
     };
     OpenPage openPage(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs, int limit,
                       int offset);
+    // Changes whenever the open listing of the discipline may have changed (see OpenListing).
+    std::uint64_t openListingVersion(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
 
     // Completed challenges, newest completion first; an empty discipline lists all, a player
     // id other than 0 only the challenges that player sent or accepted.

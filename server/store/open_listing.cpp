@@ -41,6 +41,16 @@ std::int64_t OpenListing::dataVersion() const
 const std::vector<std::int64_t>& OpenListing::ids(const std::string& discipline, std::int64_t now,
                                                   std::int64_t staleGraceMs)
 {
+    return current(discipline, now, staleGraceMs).ids;
+}
+
+std::uint64_t OpenListing::version(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
+{
+    return current(discipline, now, staleGraceMs).version;
+}
+
+OpenListing::Entry& OpenListing::current(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
+{
     Entry& entry = m_entries[discipline];
     const std::int64_t version = dataVersion();
     const bool current = entry.readAt != 0 && entry.changes == m_changes && entry.dataVersion == version &&
@@ -49,7 +59,7 @@ const std::vector<std::int64_t>& OpenListing::ids(const std::string& discipline,
         read(entry, discipline, now, staleGraceMs);
         entry.dataVersion = version;
     }
-    return entry.ids;
+    return entry;
 }
 
 void OpenListing::read(Entry& entry, const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
@@ -67,6 +77,7 @@ void OpenListing::read(Entry& entry, const std::string& discipline, std::int64_t
     entry.changes = m_changes;
     entry.graceMs = staleGraceMs;
     entry.readAt = now;
+    entry.version = ++m_reads;
 }
 
 } // namespace kelvra::server

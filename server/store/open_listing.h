@@ -32,6 +32,9 @@ public:
 
     // Valid until the next call.
     const std::vector<std::int64_t>& ids(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
+    // A number that changes whenever the ids (or a listed row) may have changed: what is
+    // rendered from the listing may be kept under it.
+    std::uint64_t version(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
 
 private:
     struct Entry
@@ -43,7 +46,10 @@ private:
         std::int64_t readAt = 0;
         // The first moment an acceptance not yet stale at readAt turns stale.
         std::int64_t validUntil = 0;
+        std::uint64_t version = 0;
     };
+
+    Entry& current(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
 
     static void changed(void* self, int operation, const char* database, const char* table, long long rowid);
     std::int64_t dataVersion() const;
@@ -51,6 +57,7 @@ private:
 
     sqlite3* m_db;
     std::uint64_t m_changes = 0;
+    std::uint64_t m_reads = 0;
     std::map<std::string, Entry> m_entries;
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 
 using namespace kelvra::server;
@@ -125,6 +126,13 @@ protected:
             }
         }
         EXPECT_EQ(got, want);
+        // What is kept under a version (the rendered pages) must not outlive a change.
+        const std::uint64_t version = m_db->openListingVersion(discipline, now, kGrace);
+        auto& seen = m_seen[discipline];
+        if (seen.first == version) {
+            EXPECT_EQ(seen.second, want) << "the listing changed under version " << version;
+        }
+        seen = {version, want};
     }
 
     std::filesystem::path m_dir;
@@ -132,6 +140,7 @@ protected:
     std::int64_t m_alice = 0;
     std::int64_t m_bob = 0;
     std::vector<ModelRow> m_rows;
+    std::map<std::string, std::pair<std::uint64_t, std::vector<std::int64_t>>> m_seen;
 };
 
 TEST_F(ListingTest, PagesFollowEveryStateChangeAndStaleAcceptance)
