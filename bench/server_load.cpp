@@ -515,7 +515,8 @@ void pagePhase(const Options& o, const std::filesystem::path& tmp)
 {
     static const char* const kDisciplines[] = {"NumPk", "BinaryPk", "WordPk", "ListenPk", "HeadPk", "HistoryPk"};
     const std::size_t sizes = std::min(o.sizes.size(), std::size(kDisciplines));
-    std::printf("\n## Page cost: op 90 on 1 kept-alive connection, pages asked in turns for %g s\n\n", o.seconds);
+    std::printf("\n## Page cost: op 90 on 1 kept-alive connection, pages asked in turns, %g s each table\n\n",
+                o.seconds / 2);
     Server s(tmp / "pages.db");
     s.server->accounts().create("sender", kPassword);
     s.server->accounts().create("reader", kPassword);
@@ -542,28 +543,43 @@ void pagePhase(const Options& o, const std::filesystem::path& tmp)
         for (const int page : {1, (pages + 1) / 2, pages})
             paths.push_back(std::string("/") + kDisciplines[k] + "/pk/op/90/qytype/1/page/" + std::to_string(page));
     }
-    std::vector<std::vector<double>> times(paths.size());
-    const auto end =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
-    while (Clock::now() < end) {
-        for (std::size_t n = 0; n < paths.size(); ++n) {
-            for (int r = 0; r < 10; ++r) {
-                const auto sent = Clock::now();
-                if (jsonOk(c->Get(paths[n], reader.headers())))
-                    times[n].push_back(msSince(sent));
+    // Unchanged listings, then with a challenge started in another discipline before every
+    // request: any change to the challenges table makes the server read the listing's ids again.
+    ChallengeRecord other;
+    other.discipline = "CardPk";
+    other.senderId = senderId;
+    other.senderPt = "pcPro";
+    other.content = "0";
+    other.lang = "cn";
+    other.num = 1;
+    other.status = "playing";
+    for (const bool changing : {false, true}) {
+        std::vector<std::vector<double>> times(paths.size());
+        const auto end =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds / 2));
+        while (Clock::now() < end) {
+            for (std::size_t n = 0; n < paths.size(); ++n) {
+                for (int r = 0; r < 10; ++r) {
+                    if (changing)
+                        s.server->database().insertChallenge(other);
+                    const auto sent = Clock::now();
+                    if (jsonOk(c->Get(paths[n], reader.headers())))
+                        times[n].push_back(msSince(sent));
+                }
             }
         }
-    }
-    std::printf("| %-12s | %10s | %10s | %10s | %8s | %8s | %8s |\n|---|---|---|---|---|---|---|\n", "challenges",
-                "first p50", "middle p50", "last p50", "first x", "middle x", "last x");
-    for (std::size_t k = 0; k < sizes; ++k) {
-        double p50[3], base[3];
-        for (int m = 0; m < 3; ++m) {
-            p50[m] = summarise(times[3 * k + static_cast<std::size_t>(m)], 0, 0).p50;
-            base[m] = summarise(times[static_cast<std::size_t>(m)], 0, 0).p50;
+        std::printf("%s\n\n| %-12s | %10s | %10s | %10s | %8s | %8s | %8s |\n|---|---|---|---|---|---|---|\n",
+                    changing ? "\nA change to the challenges table before every request:" : "Unchanged listings:",
+                    "challenges", "first p50", "middle p50", "last p50", "first x", "middle x", "last x");
+        for (std::size_t k = 0; k < sizes; ++k) {
+            double p50[3], base[3];
+            for (int m = 0; m < 3; ++m) {
+                p50[m] = summarise(times[3 * k + static_cast<std::size_t>(m)], 0, 0).p50;
+                base[m] = summarise(times[static_cast<std::size_t>(m)], 0, 0).p50;
+            }
+            std::printf("| %-12d | %10.3f | %10.3f | %10.3f | %8.2f | %8.2f | %8.2f |\n", o.sizes[k], p50[0], p50[1],
+                        p50[2], p50[0] / base[0], p50[1] / base[1], p50[2] / base[2]);
         }
-        std::printf("| %-12d | %10.3f | %10.3f | %10.3f | %8.2f | %8.2f | %8.2f |\n", o.sizes[k], p50[0], p50[1],
-                    p50[2], p50[0] / base[0], p50[1] / base[1], p50[2] / base[2]);
     }
 }
 
