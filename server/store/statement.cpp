@@ -61,11 +61,6 @@ void Statement::run()
     }
 }
 
-void Statement::reset()
-{
-    sqlite3_reset(m_stmt);
-}
-
 std::int64_t Statement::int64(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);

@@ -36,8 +36,6 @@ public:
     bool step();
     // Steps to completion of a statement that returns no rows.
     void run();
-    // Makes the statement ready to step again; the bound values stay.
-    void reset();
 
     std::int64_t int64(int column) const;
     double real(int column) const;
