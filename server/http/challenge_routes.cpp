@@ -2,6 +2,7 @@
 
 #include "envelope.h"
 #include "http_support.h"
+#include "listing_pages.h"
 #include "route_context.h"
 #include "../core/clock.h"
 #include "../disciplines/discipline_registry.h"
@@ -10,6 +11,7 @@
 #include "data_cipher.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <httplib.h>
 
@@ -171,23 +173,33 @@ void startTimedRecall(RouteContext& ctx, const httplib::Request& req, httplib::R
 
 void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
 {
+    // The same page of an unchanged listing is sent again as it was written.
+    auto listingPages = std::make_shared<ListingPages>();
     server.Get(
         R"(/(\w+)/pk/op/90/qytype/([^/]*)/page/([^/]*)/?)",
         withSession(
             ctx, Route::Listing,
-            [&ctx](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
-                   const SessionRecord&) {
+            [&ctx, listingPages](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
+                                 const SessionRecord&) {
                 const auto page = parsePositive(req.matches[3].str());
                 if (!page || *page > 1000000) {
                     sendJson(res, refusal(Route::Listing, "页码无效"));
                     return;
                 }
                 const std::int64_t now = clock::nowMs();
-                const std::int64_t count = ctx.db.countOpen(discipline.path(), now, MatchService::kStaleGraceMs);
+                const std::uint64_t version =
+                    ctx.db.openListingVersion(discipline.path(), now, MatchService::kStaleGraceMs);
+                if (const auto kept = listingPages->find(discipline.path(), *page, version)) {
+                    res.status = 200;
+                    res.set_content(kept->body, kept->contentType);
+                    return;
+                }
+                const Database::OpenPage open = ctx.db.openPage(discipline.path(), now, MatchService::kStaleGraceMs,
+                                                                kPageSize, static_cast<int>((*page - 1) * kPageSize));
+                const std::int64_t count = open.count;
                 const std::int64_t pages = std::max<std::int64_t>(1, (count + kPageSize - 1) / kPageSize);
                 json data = json::array();
-                for (const ChallengeRecord& c : ctx.db.listOpen(discipline.path(), now, MatchService::kStaleGraceMs,
-                                                                kPageSize, static_cast<int>((*page - 1) * kPageSize)))
+                for (const ChallengeRecord& c : open.rows)
                     data.push_back({{"dzid", std::to_string(c.id)},
                                     {"senduser", c.senderName},
                                     {"sendusertime", std::to_string(c.createdAt)},
@@ -199,6 +211,9 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                 sendJson(res,
                          answer(Route::Listing,
                                 {{"count", std::to_string(count)}, {"page", std::to_string(pages)}, {"data", data}}));
+                if (!open.rows.empty())
+                    listingPages->keep(discipline.path(), *page, open.version,
+                                       {res.body, res.get_header_value("Content-Type")});
             }));
 
     server.Get(R"(/(\w+)/pk/op/1((?:/[^/]*)*))",

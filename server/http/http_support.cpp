@@ -3,6 +3,7 @@
 #include "../accounts/password_hash.h"
 #include "../core/clock.h"
 #include "../store/database.h"
+#include "../store/statement.h"
 
 #include <charconv>
 
@@ -71,7 +72,14 @@ std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db
     const std::int64_t now = clock::nowMs();
     if (now - session->lastSeen > kSessionIdleMs)
         return std::nullopt;
-    db.touchSession(session->token, now);
+    if (now - session->lastSeen >= kSessionActivityWriteMs) {
+        try {
+            db.touchSession(session->token, now);
+        } catch (const StoreError&) {
+            // Not logged: while the disk is full every request would add a line. The next
+            // request tries again.
+        }
+    }
     return session;
 }
 

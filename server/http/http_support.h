@@ -21,6 +21,8 @@ inline constexpr const char* kSessionCookie = "KELVRA_SESSION";
 inline constexpr const char* kNotLoggedIn = "没有登录或登录已过期";
 // A login stays valid while it is used at least once a day.
 inline constexpr std::int64_t kSessionIdleMs = 24LL * 3600 * 1000;
+// A login's last use is written at most this often; the expiry may come that much early.
+inline constexpr std::int64_t kSessionActivityWriteMs = 60 * 1000;
 // Largest request body accepted, and the largest form field the web pages take.
 inline constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
 
@@ -33,7 +35,9 @@ void sendJsonWithMember(httplib::Response& res, nlohmann::json body, const std::
 // address, a failed request); the routes answer through envelope.h.
 nlohmann::json refusal(const std::string& message, const std::string& status = "fail");
 
-// The session named by the request's cookie, if it exists and has not expired.
+// The session named by the request's cookie, if it exists and has not expired. Its last use
+// is written when the stored one is older than kSessionActivityWriteMs; a failed write (a full
+// disk) does not refuse the request.
 std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db);
 std::string cookieValue(const httplib::Request& req, const std::string& name);
 

@@ -3,6 +3,7 @@
 #include "auth_routes.h"
 #include "challenge_routes.h"
 #include "http_support.h"
+#include "listen_socket.h"
 #include "ranking_routes.h"
 #include "result_routes.h"
 #include "web_routes.h"
@@ -41,8 +42,9 @@ PlatformServer::PlatformServer(const ServerSettings& settings)
     http.set_payload_max_length(kMaxBodyBytes);
     // Every window of the desktop client has its own connection; idle keep-alive
     // connections hold a worker each, so keep plenty of workers and release idle ones soon.
-    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http.set_keep_alive_timeout(2);
+    tuneConnections(http);
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             sendJson(res, refusal(statusMessage(res.status), "error"), res.status);
@@ -82,9 +84,14 @@ PlatformServer::~PlatformServer()
 
 int PlatformServer::bind()
 {
+    int port = -1;
     if (m_settings.port == 0)
-        return m_http->bind_to_any_port(m_settings.bindAddress);
-    return m_http->bind_to_port(m_settings.bindAddress, m_settings.port) ? m_settings.port : -1;
+        port = m_http->bind_to_any_port(m_settings.bindAddress);
+    else if (m_http->bind_to_port(m_settings.bindAddress, m_settings.port))
+        port = m_settings.port;
+    if (port > 0 && !widenListenBacklog(*m_http))
+        std::cerr << "listen backlog left at the library's default" << std::endl;
+    return port;
 }
 
 bool PlatformServer::run()

@@ -1,7 +1,9 @@
 #include "database.h"
 
+#include "open_listing.h"
 #include "statement.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <sqlite3.h>
@@ -103,16 +105,41 @@ ALTER TABLE session_challenges ADD COLUMN memorise_ms INTEGER NOT NULL DEFAULT 0
 ALTER TABLE answers ADD COLUMN memorise_ms INTEGER NOT NULL DEFAULT 0;
 )sql";
 
-const char* const kSchemaSteps[] = {kGeneration1, kGeneration2, kGeneration3};
+// Held for the step another branch of the schema adds.
+const char* const kGeneration4 = "";
+
+// The listing and the session expiry read from indexes. "taken_until" states in the row what
+// the listing asks of it: 0 while the challenge is open, the end of both time limits while it
+// is accepted, NULL otherwise; triggers keep it so whatever statement changes the row. The
+// listing index is partial (only open and accepted rows) and covers the listing's condition
+// and order.
+const char* const kGeneration5 = R"sql(
+ALTER TABLE challenges ADD COLUMN taken_until INTEGER;
+CREATE TRIGGER challenges_taken_until_on_insert AFTER INSERT ON challenges BEGIN
+    UPDATE challenges SET taken_until = CASE NEW.status WHEN 'open' THEN 0
+        WHEN 'accepted' THEN NEW.accepted_at + NEW.pktime + NEW.mmtime END WHERE id = NEW.id;
+END;
+CREATE TRIGGER challenges_taken_until_on_update AFTER UPDATE OF status, accepted_at, pktime, mmtime ON challenges BEGIN
+    UPDATE challenges SET taken_until = CASE NEW.status WHEN 'open' THEN 0
+        WHEN 'accepted' THEN NEW.accepted_at + NEW.pktime + NEW.mmtime END WHERE id = NEW.id;
+END;
+UPDATE challenges SET status = status;
+CREATE INDEX challenges_listed ON challenges(discipline, created_at DESC, id DESC, taken_until)
+    WHERE taken_until IS NOT NULL;
+CREATE INDEX challenges_taken ON challenges(discipline, taken_until) WHERE taken_until IS NOT NULL;
+CREATE INDEX sessions_by_last_seen ON sessions(last_seen);
+)sql";
+
+const char* const kSchemaSteps[] = {kGeneration1, kGeneration2, kGeneration3, kGeneration4, kGeneration5};
 
 const char* const kChallengeColumns = R"sql(
     c.id, c.discipline, c.sender_id, su.name, c.sender_pt, c.acceptor_id, au.name, c.accept_pt, c.content, c.lang,
     c.pktime, c.mmtime, c.num, c.status, c.created_at, c.accepted_at, c.completed_at, c.won
     FROM challenges c JOIN users su ON su.id = c.sender_id LEFT JOIN users au ON au.id = c.acceptor_id )sql";
 
-// Listed as open: submitted by the sender and not taken, or taken and abandoned.
-const char* const kOpenCondition =
-    " (c.status = 'open' OR (c.status = 'accepted' AND c.accepted_at + c.pktime + c.mmtime + ?3 < ?2)) ";
+// Listed as open: submitted by the sender and not taken, or taken and abandoned (see
+// OpenListing::kListedCondition; ?2 now, ?3 the stale grace).
+[[maybe_unused]] const char* const kOpenCondition = OpenListing::kListedCondition;
 
 std::string sql(const std::string& a, const std::string& b = {}, const std::string& c = {})
 {
@@ -133,10 +160,14 @@ Database::Database(const std::string& path)
     sqlite3_busy_timeout(m_db, 5000);
     try {
         exec("PRAGMA journal_mode=WAL;");
+        // With WAL a commit is durable against a crash of the server; only a power cut or a
+        // kernel crash may lose the last commits before a checkpoint, never the file's integrity.
+        exec("PRAGMA synchronous=NORMAL;");
         // Foreign keys stay off while the steps rebuild tables (a dropped table would take
         // the rows that refer to it along); each step checks them before it commits.
         migrate(path);
         exec("PRAGMA foreign_keys=ON;");
+        m_listing = std::make_unique<OpenListing>(m_db);
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -185,6 +216,7 @@ void Database::migrate(const std::string& path)
 
 Database::~Database()
 {
+    m_listing.reset();
     sqlite3_close(m_db);
 }
 
@@ -365,23 +397,56 @@ void Database::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const s
 
 std::int64_t Database::countOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
 {
-    std::lock_guard lock(m_mutex);
-    Statement st(m_db, sql("SELECT COUNT(*) FROM challenges c WHERE c.discipline = ?1 AND", kOpenCondition).c_str());
-    st.bind(1, discipline).bind(2, now).bind(3, staleGraceMs);
-    st.step();
-    return st.int64(0);
+    return openPage(discipline, now, staleGraceMs, 0, 0).count;
 }
 
 std::vector<ChallengeRecord> Database::listOpen(const std::string& discipline, std::int64_t now,
                                                 std::int64_t staleGraceMs, int limit, int offset)
 {
+    return openPage(discipline, now, staleGraceMs, limit, offset).rows;
+}
+
+Database::OpenPage Database::openPage(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs,
+                                      int limit, int offset)
+{
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, sql("SELECT ", kChallengeColumns,
-                           sql("WHERE c.discipline = ?1 AND", kOpenCondition,
-                               "ORDER BY c.created_at DESC, c.id DESC LIMIT ?4 OFFSET ?5"))
-                           .c_str());
-    st.bind(1, discipline).bind(2, now).bind(3, staleGraceMs).bind(4, limit).bind(5, offset);
-    return readChallenges(st);
+    // One read transaction for the whole page: each statement on its own would take and drop
+    // the WAL read lock (file-lock system calls) again.
+    exec("BEGIN");
+    try {
+        OpenPage page;
+        page.version = m_listing->version(discipline, now, staleGraceMs);
+        const std::vector<std::int64_t>& ids = m_listing->ids(discipline, now, staleGraceMs);
+        page.count = static_cast<std::int64_t>(ids.size());
+        if (limit > 0 && offset >= 0 && static_cast<size_t>(offset) < ids.size()) {
+            const auto first = ids.begin() + offset;
+            const auto last =
+                ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), static_cast<size_t>(offset) + limit));
+            std::string list;
+            for (auto id = first; id != last; ++id)
+                list += (id == first ? "?" : ",?");
+            Statement st(m_db, sql("SELECT ", kChallengeColumns, "WHERE c.id IN (" + list + ")").c_str());
+            int index = 0;
+            for (auto id = first; id != last; ++id)
+                st.bind(++index, *id);
+            page.rows = readChallenges(st);
+            // In the listing's order, which the ids hold.
+            std::sort(page.rows.begin(), page.rows.end(), [&](const ChallengeRecord& a, const ChallengeRecord& b) {
+                return std::find(first, last, a.id) < std::find(first, last, b.id);
+            });
+        }
+        exec("COMMIT");
+        return page;
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::uint64_t Database::openListingVersion(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
+{
+    std::lock_guard lock(m_mutex);
+    return m_listing->version(discipline, now, staleGraceMs);
 }
 
 std::int64_t Database::countCompleted(const std::string& discipline, std::int64_t playerId)

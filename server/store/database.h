@@ -3,6 +3,7 @@
 #include "records.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ struct sqlite3;
 
 namespace kelvra::server {
 
+class OpenListing;
 class Statement;
 
 // The server's SQLite store. Every call locks one mutex (the HTTP server answers on
@@ -55,6 +57,17 @@ public:
     std::int64_t countOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
     std::vector<ChallengeRecord> listOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs,
                                           int limit, int offset);
+    // Both at once: the number of open challenges and the page from offset.
+    struct OpenPage
+    {
+        std::int64_t count = 0;
+        std::vector<ChallengeRecord> rows;
+        std::uint64_t version = 0; // as openListingVersion
+    };
+    OpenPage openPage(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs, int limit,
+                      int offset);
+    // Changes whenever the open listing of the discipline may have changed (see OpenListing).
+    std::uint64_t openListingVersion(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
 
     // Completed challenges, newest completion first; an empty discipline lists all, a player
     // id other than 0 only the challenges that player sent or accepted.
@@ -94,6 +107,7 @@ private:
 
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<OpenListing> m_listing;
 };
 
 } // namespace kelvra::server

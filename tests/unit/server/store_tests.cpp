@@ -35,6 +35,9 @@ CREATE TABLE answers (challenge_id INTEGER NOT NULL REFERENCES challenges(id), r
 INSERT INTO users VALUES (1, 'alice', x'00', x'00', 1, 0), (2, 'bob', x'00', x'00', 1, 0);
 INSERT INTO challenges (id, discipline, sender_id, sender_pt, content, lang, pktime, mmtime, num, status, created_at)
     VALUES (7, 'NumPk', 1, 'pcPro', '1|2|3', 'cn', 1000, 2000, 3, 'playing', 100);
+INSERT INTO challenges (id, discipline, sender_id, sender_pt, acceptor_id, content, lang, pktime, mmtime, num, status,
+    created_at, accepted_at) VALUES (8, 'NumPk', 1, 'pcPro', NULL, '1', 'cn', 1000, 2000, 1, 'open', 110, NULL),
+                                    (9, 'NumPk', 1, 'pcPro', 2, '1', 'cn', 1000, 2000, 1, 'accepted', 105, 120);
 INSERT INTO sessions VALUES ('playing', 1, 'pcPro', 7, 'sender', 100, 150, 90, 160),
                             ('idle', 2, 'pcPro', NULL, NULL, NULL, NULL, 90, 95);
 )sql";
@@ -101,13 +104,19 @@ TEST_F(StoreTest, OlderFilesAreUpgradedKeepingEachLoginsCurrentChallenge)
             EXPECT_FALSE(db.currentChallenge("idle", "NumPk"));
             ASSERT_TRUE(db.findSession("idle"));
             EXPECT_EQ(db.findSession("playing")->userName, "alice");
+            // Open and abandoned challenges of the older file are listed.
+            EXPECT_EQ(db.countOpen("NumPk", 200, 0), 1);
+            const auto listed = db.listOpen("NumPk", 120 + 3000 + 1, 0, 10, 0);
+            ASSERT_EQ(listed.size(), 2u);
+            EXPECT_EQ(listed[0].id, 8);
+            EXPECT_EQ(listed[1].id, 9);
 
             // Foreign keys hold after the rebuild: a forgotten session takes its rows along.
             db.deleteSessionsIdleSince(200);
             EXPECT_FALSE(db.findSession("playing"));
             EXPECT_FALSE(db.currentChallenge("playing", "NumPk"));
         }
-        EXPECT_EQ(userVersion(), 3);
+        EXPECT_EQ(userVersion(), 5);
         Database again(path()); // an upgraded file opens as it is
     }
 }

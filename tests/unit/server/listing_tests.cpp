@@ -1,0 +1,215 @@
+// The open-challenge listing read from its index and kept between requests: order and pages
+// across every challenge state and stale acceptances, changes seen at once (also when another
+// connection makes them), and the query plans that keep a page's cost flat.
+#include "store/database.h"
+#include "store/open_listing.h"
+#include "store/statement.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+
+using namespace kelvra::server;
+
+namespace {
+
+constexpr std::int64_t kGrace = 60000;
+constexpr std::int64_t kT0 = 1'800'000'000'000;
+
+// What the listing must show, stated the long way on a copy of the rows.
+struct ModelRow
+{
+    std::int64_t id = 0;
+    std::string discipline;
+    std::string status;
+    std::int64_t createdAt = 0;
+    std::int64_t acceptedAt = 0;
+    int pktime = 0;
+    int mmtime = 0;
+
+    bool listedAt(std::int64_t now) const
+    {
+        return status == challenge_status::open ||
+               (status == challenge_status::accepted && acceptedAt + pktime + mmtime + kGrace < now);
+    }
+};
+
+class ListingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device random;
+        m_dir = std::filesystem::temp_directory_path() / ("kelvra-listing-test-" + std::to_string(random()));
+        std::filesystem::create_directories(m_dir);
+        m_db = std::make_unique<Database>(path());
+        m_alice = *m_db->createUser("alice", "s", "h", 1, kT0);
+        m_bob = *m_db->createUser("bob", "s", "h", 1, kT0);
+    }
+    void TearDown() override
+    {
+        m_db.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+    std::string path() const { return (m_dir / "store.db").string(); }
+
+    ModelRow& add(const std::string& discipline, const std::string& status, std::int64_t createdAt, int limitsMs)
+    {
+        ChallengeRecord c;
+        c.discipline = discipline;
+        c.senderId = m_alice;
+        c.senderPt = "pc";
+        c.content = "1|2";
+        c.lang = "cn";
+        c.pktime = limitsMs;
+        c.mmtime = limitsMs;
+        c.num = 2;
+        c.status = status;
+        c.createdAt = createdAt;
+        const std::int64_t id = m_db->insertChallenge(c);
+        m_rows.push_back({id, discipline, status, createdAt, 0, limitsMs, limitsMs});
+        return m_rows.back();
+    }
+
+    void accept(ModelRow& row, std::int64_t at)
+    {
+        m_db->acceptChallenge(row.id, m_bob, "pc", at);
+        row.status = challenge_status::accepted;
+        row.acceptedAt = at;
+    }
+
+    void complete(ModelRow& row)
+    {
+        AnswerRecord a;
+        a.challengeId = row.id;
+        a.role = roles::acceptor;
+        a.answer = "1|2";
+        a.rate = "100%";
+        a.submittedAt = kT0;
+        ASSERT_TRUE(m_db->recordAnswer(a, challenge_status::completed, "蓝方胜"));
+        row.status = challenge_status::completed;
+    }
+
+    std::vector<std::int64_t> expected(const std::string& discipline, std::int64_t now) const
+    {
+        std::vector<ModelRow> listed;
+        for (const ModelRow& r : m_rows)
+            if (r.discipline == discipline && r.listedAt(now))
+                listed.push_back(r);
+        std::sort(listed.begin(), listed.end(), [](const ModelRow& a, const ModelRow& b) {
+            return a.createdAt != b.createdAt ? a.createdAt > b.createdAt : a.id > b.id;
+        });
+        std::vector<std::int64_t> ids;
+        for (const ModelRow& r : listed)
+            ids.push_back(r.id);
+        return ids;
+    }
+
+    // Every page of 10, as the listing route reads them, against the model.
+    void expectListing(const std::string& discipline, std::int64_t now, const std::string& when)
+    {
+        SCOPED_TRACE(discipline + " " + when);
+        const std::vector<std::int64_t> want = expected(discipline, now);
+        ASSERT_EQ(m_db->countOpen(discipline, now, kGrace), static_cast<std::int64_t>(want.size()));
+        std::vector<std::int64_t> got;
+        for (int offset = 0; offset <= static_cast<int>(want.size()); offset += 10) {
+            const auto page = m_db->listOpen(discipline, now, kGrace, 10, offset);
+            EXPECT_LE(page.size(), 10u);
+            for (const ChallengeRecord& c : page) {
+                EXPECT_EQ(c.senderName, "alice");
+                got.push_back(c.id);
+            }
+        }
+        EXPECT_EQ(got, want);
+        // What is kept under a version (the rendered pages) must not outlive a change.
+        const std::uint64_t version = m_db->openListingVersion(discipline, now, kGrace);
+        auto& seen = m_seen[discipline];
+        if (seen.first == version) {
+            EXPECT_EQ(seen.second, want) << "the listing changed under version " << version;
+        }
+        seen = {version, want};
+    }
+
+    std::filesystem::path m_dir;
+    std::unique_ptr<Database> m_db;
+    std::int64_t m_alice = 0;
+    std::int64_t m_bob = 0;
+    std::vector<ModelRow> m_rows;
+    std::map<std::string, std::pair<std::uint64_t, std::vector<std::int64_t>>> m_seen;
+};
+
+TEST_F(ListingTest, PagesFollowEveryStateChangeAndStaleAcceptance)
+{
+    m_rows.reserve(400);
+    std::mt19937 rng(7);
+    const std::string states[] = {challenge_status::open, challenge_status::playing, challenge_status::completed};
+    for (int n = 0; n < 300; ++n) {
+        // Three rows share each creation time, so the id breaks the ties.
+        ModelRow& row = add("NumPk", states[rng() % 3], kT0 + n / 3, 1000 * (1 + static_cast<int>(rng() % 5)));
+        if (row.status == challenge_status::open && rng() % 3 == 0)
+            accept(row, kT0 + static_cast<std::int64_t>(rng() % 20000));
+    }
+    for (int n = 0; n < 25; ++n)
+        add("BinaryPk", challenge_status::open, kT0 + n, 1000);
+
+    // Acceptances turn stale one after another as the clock moves on.
+    for (const std::int64_t now : {kT0 + 1000, kT0 + 63000, kT0 + 70000, kT0 + 75000, kT0 + 90000})
+        expectListing("NumPk", now, "at +" + std::to_string(now - kT0));
+    expectListing("BinaryPk", kT0 + 90000, "other discipline");
+
+    const std::int64_t now = kT0 + 90000;
+    std::vector<ModelRow*> open, stale;
+    for (ModelRow& r : m_rows) {
+        if (r.discipline == "NumPk" && r.status == challenge_status::open)
+            open.push_back(&r);
+        if (r.status == challenge_status::accepted && r.listedAt(now))
+            stale.push_back(&r);
+    }
+    ASSERT_GE(open.size(), 3u);
+    ASSERT_GE(stale.size(), 2u);
+    accept(*open[0], now);
+    expectListing("NumPk", now, "after an acceptance");
+    accept(*stale[0], now);
+    expectListing("NumPk", now, "after a stale one is taken again");
+    complete(*stale[1]);
+    expectListing("NumPk", now, "after a stale one is completed");
+    add("NumPk", challenge_status::open, kT0 + 500, 1000);
+    expectListing("NumPk", now, "after a new one opens");
+    expectListing("NumPk", now + 61000 + 10000, "once the new acceptances are stale too");
+
+    // Another connection on the file (another server process, a repair by hand).
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+    const std::string done = "UPDATE challenges SET status = 'completed' WHERE id = " + std::to_string(open[1]->id);
+    EXPECT_EQ(sqlite3_exec(other, done.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    open[1]->status = challenge_status::completed;
+    expectListing("NumPk", now + 71000, "after a change by another connection");
+}
+
+TEST_F(ListingTest, ListingReadsItsIndexWithoutSortingAndExpiryUsesItsIndex)
+{
+    m_db.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    const auto plan = [db](const std::string& sql) {
+        Statement st(db, ("EXPLAIN QUERY PLAN " + sql).c_str());
+        std::string text;
+        while (st.step())
+            text += st.text(3) + "\n";
+        return text;
+    };
+    const std::string listing = plan(OpenListing::listedIdsSql());
+    EXPECT_NE(listing.find("USING COVERING INDEX challenges_listed"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("TEMP B-TREE"), std::string::npos) << listing;
+    const std::string expiry = plan("DELETE FROM sessions WHERE last_seen < ?1");
+    EXPECT_NE(expiry.find("sessions_by_last_seen"), std::string::npos) << expiry;
+    sqlite3_close(db);
+}
+
+} // namespace
