@@ -132,11 +132,22 @@ Database::Database(const std::string& path)
     }
     sqlite3_busy_timeout(m_db, 5000);
     try {
+        // SQLite opens a file it may not write read-only without a word; the server needs to write.
+        if (sqlite3_db_readonly(m_db, "main") == 1)
+            throw StoreError("cannot write database " + path + " (read-only file or file system)");
         exec("PRAGMA journal_mode=WAL;");
         // Foreign keys stay off while the steps rebuild tables (a dropped table would take
         // the rows that refer to it along); each step checks them before it commits.
         migrate(path);
         exec("PRAGMA foreign_keys=ON;");
+    } catch (const StoreError& e) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        const std::string message = e.what();
+        // A disk that is full or read-only shows up as a failed write: say which file.
+        if (message.find(path) == std::string::npos)
+            throw StoreError("cannot prepare database " + path + ": " + message);
+        throw;
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -284,13 +295,14 @@ std::optional<CurrentChallenge> Database::currentChallenge(const std::string& to
     return c;
 }
 
-void Database::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs)
+bool Database::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, "UPDATE session_challenges SET recall_started_at = ?3, memorise_ms = ?4 "
-                       "WHERE token = ?1 AND discipline = ?2");
+                       "WHERE token = ?1 AND discipline = ?2 AND recall_started_at IS NULL");
     st.bind(1, token).bind(2, discipline).bind(3, now).bind(4, memoriseMs);
     st.run();
+    return sqlite3_changes(m_db) == 1;
 }
 
 void Database::deleteSessionsIdleSince(std::int64_t before)
@@ -354,13 +366,17 @@ std::optional<ChallengeRecord> Database::findChallenge(std::int64_t id)
     return readChallenge(st);
 }
 
-void Database::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now)
+bool Database::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now,
+                               std::int64_t staleGraceMs)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "UPDATE challenges SET status = 'accepted', acceptor_id = ?2, accept_pt = ?3, accepted_at = ?4 "
-                       "WHERE id = ?1");
-    st.bind(1, id).bind(2, acceptorId).bind(3, acceptPt).bind(4, now);
+    Statement st(m_db, sql("UPDATE challenges AS c SET status = 'accepted', acceptor_id = ?4, accept_pt = ?5, "
+                           "accepted_at = ?2 WHERE c.id = ?1 AND c.sender_id <> ?4 AND",
+                           kOpenCondition)
+                           .c_str());
+    st.bind(1, id).bind(2, now).bind(3, staleGraceMs).bind(4, acceptorId).bind(5, acceptPt);
     st.run();
+    return sqlite3_changes(m_db) == 1;
 }
 
 std::int64_t Database::countOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
@@ -438,7 +454,7 @@ std::int64_t Database::countWaiting(std::int64_t senderId, const std::string& di
     return st.int64(0);
 }
 
-bool Database::recordAnswer(const AnswerRecord& a, const std::string& newStatus, const std::string& won)
+Database::AnswerStored Database::recordAnswer(const AnswerRecord& a, std::int64_t userId, const std::string& won)
 {
     std::lock_guard lock(m_mutex);
     exec("BEGIN IMMEDIATE");
@@ -447,19 +463,29 @@ bool Database::recordAnswer(const AnswerRecord& a, const std::string& newStatus,
         find.bind(1, a.challengeId).bind(2, a.role);
         if (find.step()) {
             exec("ROLLBACK");
-            return false;
+            return AnswerStored::AlreadyAnswered;
+        }
+        // The state change first: it decides whether the answer may be kept at all.
+        const bool asSender = a.role == roles::sender;
+        Statement up(m_db, asSender ? "UPDATE challenges SET status = 'open' "
+                                      "WHERE id = ?1 AND status = 'playing' AND sender_id = ?2"
+                                    : "UPDATE challenges SET status = 'completed', won = ?3, completed_at = ?4 "
+                                      "WHERE id = ?1 AND status = 'accepted' AND acceptor_id = ?2");
+        up.bind(1, a.challengeId).bind(2, userId);
+        if (!asSender)
+            up.bind(3, won).bind(4, a.submittedAt);
+        up.run();
+        if (sqlite3_changes(m_db) != 1) {
+            exec("ROLLBACK");
+            return AnswerStored::NotInPlay;
         }
         Statement ins(m_db, "INSERT INTO answers (challenge_id, role, answer, score, rightnum, rate, answertime, "
                             "submitted_at, memorise_ms) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
         ins.bind(1, a.challengeId).bind(2, a.role).bind(3, a.answer).bind(4, a.score).bind(5, a.rightnum);
         ins.bind(6, a.rate).bind(7, a.answertime).bind(8, a.submittedAt).bind(9, a.memoriseMs);
         ins.run();
-        Statement up(m_db, "UPDATE challenges SET status = ?2, won = CASE WHEN ?2 = 'completed' THEN ?3 ELSE won END, "
-                           "completed_at = CASE WHEN ?2 = 'completed' THEN ?4 ELSE completed_at END WHERE id = ?1");
-        up.bind(1, a.challengeId).bind(2, newStatus).bind(3, won).bind(4, a.submittedAt);
-        up.run();
         exec("COMMIT");
-        return true;
+        return AnswerStored::Stored;
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
