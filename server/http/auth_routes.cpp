@@ -1,6 +1,7 @@
 #include "auth_routes.h"
 
 #include "envelope.h"
+#include "form_body.h"
 #include "http_support.h"
 #include "route_context.h"
 #include "../accounts/account_service.h"
@@ -17,7 +18,7 @@ namespace kelvra::server {
 
 void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
 {
-    server.Post("/User/userlogin/", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    postForm(server, "/User/userlogin/", [&ctx](const httplib::Request& req, httplib::Response& res) {
         if (!req.has_param("user") || !req.has_param("password")) {
             sendJson(res, refusal(Route::Login, "缺少用户名或密码", "error"));
             return;
