@@ -40,7 +40,13 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
             sendJson(res, refusal(Route::Login, "用户名或密码不能为空", "error"));
             return;
         }
-        const auto userId = ctx.accounts.authenticate(user, password);
+        const auto attempt = ctx.accounts.login(user, password, req.remote_addr);
+        if (attempt.wait.count() > 0) {
+            const auto seconds = (attempt.wait.count() + 999) / 1000;
+            sendJson(res, refusal(Route::Login, "登录失败次数过多，请" + std::to_string(seconds) + "秒后再试"));
+            return;
+        }
+        const auto& userId = attempt.userId;
         if (!userId) {
             sendJson(res, refusal(Route::Login, "用户名或密码错误"));
             return;
