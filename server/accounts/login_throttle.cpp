@@ -34,10 +34,10 @@ void LoginThrottle::fail(Table& table, const std::string& key, const Policy& pol
     ++e.failures;
     e.lastFailure = now;
     const int over = e.failures - policy.freeFailures;
-    if (over <= 0)
+    if (over < 0)
         return;
     auto delay = policy.baseDelay;
-    for (int i = 1; i < over && delay < policy.maxDelay; ++i)
+    for (int i = 0; i < over && delay < policy.maxDelay; ++i)
         delay *= 2;
     e.blockedUntil = now + std::min(delay, policy.maxDelay);
 }
