@@ -70,27 +70,20 @@ MatchService::Submitted MatchService::submitPlayed(const Discipline& discipline,
                                                    const std::string& answer, std::int64_t recallStartedAt,
                                                    int memoriseMs)
 {
-    std::lock_guard lock(m_mutex);
-    const auto found = m_db.findChallenge(challengeId);
-    if (!found || found->discipline != discipline.path()) {
-        Submitted out;
-        out.message = "没有进行中的挑战";
-        return out;
-    }
-    const ChallengeRecord& c = *found;
-    const std::int64_t dealt = role == roles::sender ? c.createdAt : c.acceptedAt;
-    // Memorising past its limit comes out of the recall time.
-    const std::int64_t memoriseEnd = dealt + c.pktime + kNetworkGraceMs;
-    const std::int64_t recallStart = recallStartedAt > 0 ? std::min(recallStartedAt, memoriseEnd) : memoriseEnd;
-    const std::int64_t now = clock::nowMs();
-    const bool late = now > recallStart + c.mmtime + kNetworkGraceMs;
-    const int answertime = static_cast<int>(std::clamp<std::int64_t>(now - recallStart, 0, c.mmtime));
-    return store(discipline, c, userId, role, answer, answertime, memoriseMs, late);
+    return submitTimed(discipline, challengeId, userId, role, answer, memoriseMs, recallStartedAt, std::nullopt);
 }
 
 MatchService::Submitted MatchService::submit(const Discipline& discipline, std::int64_t challengeId,
                                              std::int64_t userId, const std::string& role, const std::string& answer,
                                              int answertime, int memoriseMs)
+{
+    return submitTimed(discipline, challengeId, userId, role, answer, memoriseMs, 0, answertime);
+}
+
+MatchService::Submitted MatchService::submitTimed(const Discipline& discipline, std::int64_t challengeId,
+                                                  std::int64_t userId, const std::string& role,
+                                                  const std::string& answer, int memoriseMs,
+                                                  std::int64_t recallStartedAt, std::optional<int> givenAnswertime)
 {
     std::lock_guard lock(m_mutex);
     const auto found = m_db.findChallenge(challengeId);
@@ -99,8 +92,17 @@ MatchService::Submitted MatchService::submit(const Discipline& discipline, std::
         out.message = "没有进行中的挑战";
         return out;
     }
-    return store(discipline, *found, userId, role, answer, std::clamp(answertime, 0, found->mmtime), memoriseMs,
-                 false);
+    const ChallengeRecord& c = *found;
+    if (givenAnswertime)
+        return store(discipline, c, userId, role, answer, std::clamp(*givenAnswertime, 0, c.mmtime), memoriseMs, false);
+    const std::int64_t dealt = role == roles::sender ? c.createdAt : c.acceptedAt;
+    // Memorising past its limit comes out of the recall time.
+    const std::int64_t memoriseEnd = dealt + c.pktime + kNetworkGraceMs;
+    const std::int64_t recallStart = recallStartedAt > 0 ? std::min(recallStartedAt, memoriseEnd) : memoriseEnd;
+    const std::int64_t now = clock::nowMs();
+    const bool late = now > recallStart + c.mmtime + kNetworkGraceMs;
+    const int answertime = static_cast<int>(std::clamp<std::int64_t>(now - recallStart, 0, c.mmtime));
+    return store(discipline, c, userId, role, answer, answertime, memoriseMs, late);
 }
 
 MatchService::Submitted MatchService::store(const Discipline& discipline, const ChallengeRecord& c,

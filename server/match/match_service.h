@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -72,6 +73,10 @@ public:
     static constexpr std::int64_t kNetworkGraceMs = 3000;
 
 private:
+    // givenAnswertime: the practice opponent's; without it the answer is timed from recallStartedAt.
+    Submitted submitTimed(const Discipline& discipline, std::int64_t challengeId, std::int64_t userId,
+                          const std::string& role, const std::string& answer, int memoriseMs,
+                          std::int64_t recallStartedAt, std::optional<int> givenAnswertime);
     Submitted store(const Discipline& discipline, const ChallengeRecord& c, std::int64_t userId,
                     const std::string& role, const std::string& answer, int answertime, int memoriseMs, bool late);
 
