@@ -145,6 +145,11 @@ private:
             if (c != '\n') {
                 if (m_lineLength++ == 0)
                     m_lineStartsWithCr = c == '\r';
+                // The request line is httplib's to judge (414 for a long URL).
+                if (m_lines > 0 && m_lineLength > m_limits.maxHeaderLineBytes) {
+                    m_fault = 431;
+                    return false;
+                }
                 continue;
             }
             const bool emptyLine = m_lineLength == 1 && m_lineStartsWithCr;

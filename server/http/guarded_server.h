@@ -14,6 +14,8 @@ struct HttpLimits
     // 431 without reading the rest.
     std::size_t maxHeaderBytes = 64 * 1024;
     std::size_t maxHeaderLines = 100;
+    // One header line (httplib refuses longer ones itself, but only as a malformed request).
+    std::size_t maxHeaderLineBytes = 8192;
     // From the first byte of a request to the end of its headers, however it trickles in.
     std::chrono::milliseconds headerTime{5000};
     // Reading the whole request, body included.

@@ -64,9 +64,9 @@ httplib::Server::HandlerResponse refuseEarly(const httplib::Request& req, httpli
     const std::string length = req.get_header_value("Content-Length");
     if (!chunked && length.empty())
         res.status = 411;
-    else if (!length.empty() &&
-             (length.size() > 12 || length.find_first_not_of("0123456789") != std::string::npos ||
-              std::stoull(length) > kMaxBodyBytes))
+    else if (!length.empty() && length.find_first_not_of("0123456789") != std::string::npos)
+        res.status = 400;
+    else if (!length.empty() && (length.size() > 12 || std::stoull(length) > kMaxBodyBytes))
         res.status = 413;
     else if (req.is_multipart_form_data())
         res.status = 415;

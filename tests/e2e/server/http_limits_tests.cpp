@@ -102,7 +102,12 @@ TEST_F(HttpLimitsTest, OversizedHeaderSectionsAreRefusedWithoutReadingThemWhole)
         manyLines += "X-Line-" + std::to_string(i) + ": a\r\n";
     for (int i = 0; i < 10; ++i)
         longLines += "X-Long-" + std::to_string(i) + ": " + std::string(8000, 'a') + "\r\n";
-    for (const Case& c : {Case{"150 header lines", manyLines}, Case{"80 kB of headers", longLines}}) {
+    const Case cases[] = {
+        {"150 header lines", manyLines},
+        {"80 kB of headers", longLines},
+        {"one header line of 20 kB", "X-One: " + std::string(20000, 'a') + "\r\n"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RawConnection connection(port());
         ASSERT_TRUE(connection.connected());
@@ -175,6 +180,8 @@ TEST_F(HttpLimitsTest, BodiesNeedALengthWithinTheLimit)
     };
     const Case cases[] = {
         {"no length", "POST /User/userlogin/ HTTP/1.1\r\nHost: x\r\n\r\nuser=a", "411", "请求缺少数据长度"},
+        {"length not a number", "POST /User/userlogin/ HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", "400",
+         "请求格式错误"},
         {"length over 1 MiB", "POST /User/userlogin/ HTTP/1.1\r\nHost: x\r\nContent-Length: 1048577\r\n\r\nuser=a",
          "413", "请求数据过大"},
         {"URL over 8 kB", "GET /news?" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", "414",
