@@ -105,9 +105,9 @@ MatchService::Submitted MatchService::submitTimed(const Discipline& discipline, 
     return store(discipline, c, userId, role, answer, answertime, memoriseMs, late);
 }
 
-MatchService::Submitted MatchService::store(const Discipline& discipline, const ChallengeRecord& c,
-                                            std::int64_t userId, const std::string& role, const std::string& answer,
-                                            int answertime, int memoriseMs, bool late)
+MatchService::Submitted MatchService::store(const Discipline& discipline, const ChallengeRecord& c, std::int64_t userId,
+                                            const std::string& role, const std::string& answer, int answertime,
+                                            int memoriseMs, bool late)
 {
     Submitted out;
     if (m_db.findAnswer(c.id, role)) {

@@ -78,7 +78,12 @@ public:
     // Stores an answer of userId and moves the challenge on in one transaction: the sender's
     // while it is playing makes it open, the acceptor's while it is accepted by userId
     // completes it with "won". Nothing is written unless the challenge is in that state.
-    enum class AnswerStored { Stored, AlreadyAnswered, NotInPlay };
+    enum class AnswerStored
+    {
+        Stored,
+        AlreadyAnswered,
+        NotInPlay
+    };
     AnswerStored recordAnswer(const AnswerRecord& answer, std::int64_t userId, const std::string& won);
     std::optional<AnswerRecord> findAnswer(std::int64_t challengeId, const std::string& role);
 

@@ -23,7 +23,8 @@ DatabaseLock::DatabaseLock(const std::string& path)
         ::close(m_fd);
         m_fd = -1;
         if (error == EWOULDBLOCK)
-            throw StoreError("database " + path + " is in use by another kelvra-server; stop it or choose another --db");
+            throw StoreError("database " + path +
+                             " is in use by another kelvra-server; stop it or choose another --db");
         throw StoreError("cannot lock database " + path + ": " + std::strerror(error));
     }
 }

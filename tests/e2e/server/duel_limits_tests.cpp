@@ -95,7 +95,8 @@ TEST_F(DuelLimitsTest, HeadChangesNoDuel)
 
     httplib::Client client("127.0.0.1", QUrl(m_server.baseUrl()).port());
     const httplib::Headers cookie{{"Cookie", alice.cookie()}};
-    for (const std::string& path : {std::string("/NumPk/pk/op/1"), "/NumPk/pk/op/11/id/" + dzid, std::string("/NumPk/pk/op/2")}) {
+    for (const std::string& path :
+         {std::string("/NumPk/pk/op/1"), "/NumPk/pk/op/11/id/" + dzid, std::string("/NumPk/pk/op/2")}) {
         SCOPED_TRACE(path);
         const auto result = client.Head(path.c_str(), cookie);
         ASSERT_TRUE(result);
