@@ -6,7 +6,7 @@ packages=(
     cmake g++ make pkg-config ccache
     qt6-base-dev qtkeychain-qt6-dev libqt6opengl6-dev
     libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libzip-dev libturbojpeg0-dev libjpeg62-turbo-dev
-    libcpp-httplib-dev libcli11-dev libsqlite3-dev libcairo2-dev libgtest-dev libbenchmark-dev
+    libcpp-httplib-dev libcli11-dev libsqlite3-dev libicu-dev libcairo2-dev libgtest-dev libbenchmark-dev
     xvfb xauth xdg-utils fontconfig fonts-noto-cjk fonts-dejavu-core libgl1-mesa-dri
     dbus dbus-x11 gnome-keyring libsecret-1-0 imagemagick openssl curl
     qt6-multimedia-dev libqt6multimedia6 espeak-ng sox

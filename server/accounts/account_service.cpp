@@ -10,6 +10,11 @@ namespace kelvra::server {
 
 AccountService::AccountService(Database& db) : m_db(db) {}
 
+std::string AccountService::normalName(const std::string& name)
+{
+    return utf8::isValid(name) ? utf8::nfkc(name) : name;
+}
+
 std::string AccountService::checkName(const std::string& name)
 {
     if (!utf8::isValid(name))
@@ -19,7 +24,9 @@ std::string AccountService::checkName(const std::string& name)
         return "用户名须为1到32个字符";
     if (utf8::hasControl(name))
         return "用户名不能包含控制字符";
-    if (name.front() == ' ' || name.back() == ' ')
+    if (utf8::hasInvisible(name))
+        return "用户名不能包含不可见字符或文字方向控制字符";
+    if (utf8::hasBlankAtEnds(name))
         return "用户名首尾不能是空格";
     return {};
 }
@@ -36,8 +43,9 @@ std::string AccountService::checkPassword(const std::string& password)
     return {};
 }
 
-AccountService::Created AccountService::create(const std::string& name, const std::string& password)
+AccountService::Created AccountService::create(const std::string& givenName, const std::string& password)
 {
+    const std::string name = normalName(givenName);
     if (auto problem = checkName(name); !problem.empty())
         return {false, problem};
     if (auto problem = checkPassword(password); !problem.empty())
@@ -50,18 +58,48 @@ AccountService::Created AccountService::create(const std::string& name, const st
     return {true, {}};
 }
 
+namespace {
+
+// Spends the work of checking a password, so response times do not reveal which names exist.
+void spendAVerification(const std::string& password)
+{
+    static const PasswordHash dummy = password_hash::make("kelvra-timing-equaliser");
+    password_hash::verify(password, dummy);
+}
+
+} // namespace
+
 std::optional<std::int64_t> AccountService::authenticate(const std::string& name, const std::string& password)
 {
     const auto user = m_db.findUser(name);
     if (!user) {
-        // Spend the same work so response times do not reveal which names exist.
-        static const PasswordHash dummy = password_hash::make("kelvra-timing-equaliser");
-        password_hash::verify(password, dummy);
+        spendAVerification(password);
         return std::nullopt;
     }
     if (!password_hash::verify(password, PasswordHash{user->salt, user->hash, user->iterations}))
         return std::nullopt;
     return user->id;
+}
+
+AccountService::Login AccountService::login(const std::string& givenName, const std::string& password,
+                                            const std::string& address)
+{
+    const std::string name = normalName(givenName);
+    Login result;
+    result.wait = m_throttle.waitBefore(name, address);
+    if (result.wait.count() > 0)
+        return result;
+    if (checkName(name).empty()) {
+        result.userId = authenticate(name, password);
+    } else {
+        // No such account can exist; answer no quicker than for a name that might.
+        spendAVerification(password);
+    }
+    if (result.userId)
+        m_throttle.succeeded(name, address);
+    else
+        m_throttle.failed(name, address);
+    return result;
 }
 
 } // namespace kelvra::server

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "login_throttle.h"
+
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +18,12 @@ class AccountService
 public:
     explicit AccountService(Database& db);
 
-    // Empty when the name is acceptable, otherwise a message for the user.
+    // The form a name is kept and looked up in: NFKC, so that look-alike compatibility forms
+    // (full-width letters, no-break or ideographic spaces) are the same name. Invalid UTF-8
+    // is returned as it is, for checkName to refuse.
+    static std::string normalName(const std::string& name);
+    // Empty when the (normalised) name is acceptable, otherwise a message for the user: no
+    // control, format, bidirectional or other invisible characters, no blank at either end.
     static std::string checkName(const std::string& name);
     static std::string checkPassword(const std::string& password);
 
@@ -29,8 +37,18 @@ public:
     // The user's id when the password matches. Takes about as long for unknown names.
     std::optional<std::int64_t> authenticate(const std::string& name, const std::string& password);
 
+    struct Login
+    {
+        std::optional<std::int64_t> userId;
+        std::chrono::milliseconds wait{0}; // > 0: refused unchecked, too many failures lately
+    };
+    // A login attempt from a client address: the name is normalised and checked as at
+    // registration, and failures back off per name and per address (LoginThrottle).
+    Login login(const std::string& name, const std::string& password, const std::string& address);
+
 private:
     Database& m_db;
+    LoginThrottle m_throttle;
 };
 
 } // namespace kelvra::server

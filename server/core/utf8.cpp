@@ -1,73 +1,109 @@
 #include "utf8.h"
 
+#include <climits>
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
 namespace kelvra::server::utf8 {
 namespace {
 
-// Decodes the code point at i, advancing i; -1 on malformed input.
-long next(const std::string& s, std::size_t& i)
+// Calls visit(code point) for each character, a negative value for each ill-formed
+// sequence; stops early when visit returns false. Text past what ICU's indexes reach is one
+// ill-formed piece.
+template <typename Visit> void forEach(const std::string& text, Visit visit)
 {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    long cp = 0;
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = b0 & 0x07;
-    } else {
-        return -1;
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
+        visit(-1);
+        return;
     }
-    if (i + extra >= s.size())
-        return -1;
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return -1;
-        cp = (cp << 6) | (b & 0x3F);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto size = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < size;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, size, c);
+        if (!visit(c))
+            return;
     }
-    static const long minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return -1;
-    i += extra + 1;
-    return cp;
 }
 
 } // namespace
 
 bool isValid(const std::string& text)
 {
-    for (std::size_t i = 0; i < text.size();)
-        if (next(text, i) < 0)
-            return false;
-    return true;
+    bool valid = true;
+    forEach(text, [&valid](UChar32 c) { return valid = c >= 0; });
+    return valid;
 }
 
 std::size_t length(const std::string& text)
 {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count)
-        if (next(text, i) < 0)
-            ++i;
+    forEach(text, [&count](UChar32) {
+        ++count;
+        return true;
+    });
     return count;
 }
 
 bool hasControl(const std::string& text)
 {
-    for (std::size_t i = 0; i < text.size();) {
-        const long cp = next(text, i);
-        if (cp < 0)
-            ++i;
-        else if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0))
+    bool found = false;
+    forEach(text, [&found](UChar32 c) { return !(found = c >= 0 && u_charType(c) == U_CONTROL_CHAR); });
+    return found;
+}
+
+std::string nfkc(const std::string& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status))
+        return text;
+    const icu::UnicodeString normal = normalizer->normalize(icu::UnicodeString::fromUTF8(text), status);
+    if (U_FAILURE(status))
+        return text;
+    std::string out;
+    normal.toUTF8String(out);
+    return out;
+}
+
+bool hasInvisible(const std::string& text)
+{
+    bool found = false;
+    forEach(text, [&found](UChar32 c) {
+        if (c < 0)
             return true;
-    }
-    return false;
+        switch (u_charType(c)) {
+        case U_FORMAT_CHAR:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+        case U_PRIVATE_USE_CHAR:
+        case U_SURROGATE:
+        case U_UNASSIGNED:
+            found = true;
+            break;
+        default:
+            found = u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+                    u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL);
+        }
+        return !found;
+    });
+    return found;
+}
+
+bool hasBlankAtEnds(const std::string& text)
+{
+    UChar32 first = -1;
+    UChar32 last = -1;
+    forEach(text, [&](UChar32 c) {
+        if (first < 0)
+            first = c;
+        last = c;
+        return true;
+    });
+    return (first >= 0 && u_isUWhiteSpace(first)) || (last >= 0 && u_isUWhiteSpace(last));
 }
 
 } // namespace kelvra::server::utf8

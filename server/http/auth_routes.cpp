@@ -1,6 +1,7 @@
 #include "auth_routes.h"
 
 #include "envelope.h"
+#include "form_body.h"
 #include "http_support.h"
 #include "route_context.h"
 #include "../accounts/account_service.h"
@@ -17,7 +18,7 @@ namespace kelvra::server {
 
 void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
 {
-    server.Post("/User/userlogin/", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    postForm(server, "/User/userlogin/", [&ctx](const httplib::Request& req, httplib::Response& res) {
         if (!req.has_param("user") || !req.has_param("password")) {
             sendJson(res, refusal(Route::Login, "缺少用户名或密码", "error"));
             return;
@@ -39,7 +40,13 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
             sendJson(res, refusal(Route::Login, "用户名或密码不能为空", "error"));
             return;
         }
-        const auto userId = ctx.accounts.authenticate(user, password);
+        const auto attempt = ctx.accounts.login(user, password, req.remote_addr);
+        if (attempt.wait.count() > 0) {
+            const auto seconds = (attempt.wait.count() + 999) / 1000;
+            sendJson(res, refusal(Route::Login, "登录失败次数过多，请" + std::to_string(seconds) + "秒后再试"));
+            return;
+        }
+        const auto& userId = attempt.userId;
         if (!userId) {
             sendJson(res, refusal(Route::Login, "用户名或密码错误"));
             return;

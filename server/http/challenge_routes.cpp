@@ -1,6 +1,7 @@
 #include "challenge_routes.h"
 
 #include "envelope.h"
+#include "form_body.h"
 #include "http_support.h"
 #include "listing_pages.h"
 #include "route_context.h"
@@ -101,6 +102,7 @@ void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& di
         sendJson(res, refusal(Route::Recall, "本次挑战已经提交过答案"));
         return;
     }
+    // Asking again neither restarts the recall clock nor changes the reported memorising time.
     ctx.db.setRecallStart(session.token, discipline.path(), clock::nowMs(), memoriseMs);
     json reply = answer(Route::Recall, {{"mmtime", std::to_string(c->mmtime)}});
     discipline.addRecallMembers(reply, *c);
@@ -126,11 +128,8 @@ void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Respo
         sendJson(res, refusal(Route::Submit, "答案数据无法解密", "error"));
         return;
     }
-    const std::int64_t now = clock::nowMs();
-    const std::int64_t from = current->recallStartedAt ? current->recallStartedAt : current->startedAt;
-    const int answertime = static_cast<int>(std::clamp<std::int64_t>(now - from, 0, 24LL * 3600 * 1000));
-    const auto submitted = ctx.matches.submit(discipline, current->challengeId, session.userId, current->role,
-                                              answerText, answertime, current->memoriseMs);
+    const auto submitted = ctx.matches.submitPlayed(discipline, current->challengeId, session.userId, current->role,
+                                                    answerText, current->recallStartedAt, current->memoriseMs);
     if (!submitted.ok) {
         sendJson(res, refusal(Route::Submit, submitted.message));
         return;
@@ -270,7 +269,7 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                            }));
 
     // Submissions, and the start of recall of disciplines that post it.
-    server.Post(R"(/(\w+)/pk/?)", withSession(ctx, postedRoute,
+    postForm(server, R"(/(\w+)/pk/?)", withSession(ctx, postedRoute,
                                               [&ctx](const httplib::Request& req, httplib::Response& res,
                                                      const Discipline& discipline, const SessionRecord& session) {
                                                   const std::string op = req.get_param_value("op");

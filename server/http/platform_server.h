@@ -7,14 +7,13 @@
 #include "../match/match_service.h"
 #include "../practice/practice_opponent.h"
 #include "../store/database.h"
+#include "../store/database_lock.h"
 
 #include <memory>
 
-namespace httplib {
-class Server;
-}
-
 namespace kelvra::server {
+
+class GuardedServer;
 
 // kelvra-server as one object: the store, the rules, the routes and the practice opponent.
 //
@@ -36,12 +35,13 @@ public:
 
 private:
     ServerSettings m_settings;
+    DatabaseLock m_lock;
     Database m_db;
     AccountService m_accounts;
     DisciplineRegistry m_disciplines;
     MatchService m_matches;
     RouteContext m_context;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<GuardedServer> m_http;
     std::unique_ptr<PracticeOpponent> m_practice;
 };
 

@@ -1,5 +1,6 @@
 #include "web_routes.h"
 
+#include "form_body.h"
 #include "http_support.h"
 #include "route_context.h"
 #include "../accounts/account_service.h"
@@ -49,7 +50,7 @@ void registerWebRoutes(httplib::Server& server, RouteContext& ctx)
     server.Get("/center/public/register", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(web::registerPage({}, false, {}), kHtml);
     });
-    server.Post("/center/public/register", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    postForm(server, "/center/public/register", [&ctx](const httplib::Request& req, httplib::Response& res) {
         const std::string user = req.get_param_value("user");
         const std::string password = req.get_param_value("password");
         const std::string password2 = req.has_param("password2") ? req.get_param_value("password2") : password;

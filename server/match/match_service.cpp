@@ -42,38 +42,74 @@ MatchService::Outcome MatchService::accept(const Discipline& discipline, std::in
         out.message = "该挑战不存在";
         return out;
     }
-    const ChallengeRecord& c = *found;
     const std::int64_t now = clock::nowMs();
-    if (c.senderId == userId) {
+    if (found->senderId == userId) {
         out.message = "不能接受自己发起的挑战";
-    } else if (c.status == challenge_status::completed) {
-        out.message = "该挑战已经结束";
-    } else if (c.status == challenge_status::playing) {
-        out.message = "该挑战尚未开放，请稍后再试";
-    } else if (c.status == challenge_status::accepted && c.acceptorId != userId &&
-               c.acceptedAt + c.pktime + c.mmtime + kStaleGraceMs >= now) {
-        out.message = "该挑战已被其他用户接受";
-    } else {
-        // Open, abandoned by another acceptor, or taken up again by the same acceptor.
-        m_db.acceptChallenge(c.id, userId, pt, now);
-        out.ok = true;
-        out.challenge = *m_db.findChallenge(c.id);
+        return out;
     }
+    if (m_db.acceptChallenge(found->id, userId, pt, now, kStaleGraceMs)) {
+        out.ok = true;
+        out.challenge = *m_db.findChallenge(found->id);
+        return out;
+    }
+    // Not open: say why, from the state it is in now.
+    const ChallengeRecord c = m_db.findChallenge(found->id).value_or(*found);
+    if (c.status == challenge_status::completed)
+        out.message = "该挑战已经结束";
+    else if (c.status == challenge_status::playing)
+        out.message = "该挑战尚未开放，请稍后再试";
+    else if (c.status == challenge_status::accepted && c.acceptorId == userId)
+        out.message = "你已接受该挑战，不能重新获取题目";
+    else
+        out.message = "该挑战已被其他用户接受";
     return out;
+}
+
+MatchService::Submitted MatchService::submitPlayed(const Discipline& discipline, std::int64_t challengeId,
+                                                   std::int64_t userId, const std::string& role,
+                                                   const std::string& answer, std::int64_t recallStartedAt,
+                                                   int memoriseMs)
+{
+    return submitTimed(discipline, challengeId, userId, role, answer, memoriseMs, recallStartedAt, std::nullopt);
 }
 
 MatchService::Submitted MatchService::submit(const Discipline& discipline, std::int64_t challengeId,
                                              std::int64_t userId, const std::string& role, const std::string& answer,
                                              int answertime, int memoriseMs)
 {
+    return submitTimed(discipline, challengeId, userId, role, answer, memoriseMs, 0, answertime);
+}
+
+MatchService::Submitted MatchService::submitTimed(const Discipline& discipline, std::int64_t challengeId,
+                                                  std::int64_t userId, const std::string& role,
+                                                  const std::string& answer, int memoriseMs,
+                                                  std::int64_t recallStartedAt, std::optional<int> givenAnswertime)
+{
     std::lock_guard lock(m_mutex);
-    Submitted out;
     const auto found = m_db.findChallenge(challengeId);
     if (!found || found->discipline != discipline.path()) {
+        Submitted out;
         out.message = "没有进行中的挑战";
         return out;
     }
-    ChallengeRecord c = *found;
+    const ChallengeRecord& c = *found;
+    if (givenAnswertime)
+        return store(discipline, c, userId, role, answer, std::clamp(*givenAnswertime, 0, c.mmtime), memoriseMs, false);
+    const std::int64_t dealt = role == roles::sender ? c.createdAt : c.acceptedAt;
+    // Memorising past its limit comes out of the recall time.
+    const std::int64_t memoriseEnd = dealt + c.pktime + kNetworkGraceMs;
+    const std::int64_t recallStart = recallStartedAt > 0 ? std::min(recallStartedAt, memoriseEnd) : memoriseEnd;
+    const std::int64_t now = clock::nowMs();
+    const bool late = now > recallStart + c.mmtime + kNetworkGraceMs;
+    const int answertime = static_cast<int>(std::clamp<std::int64_t>(now - recallStart, 0, c.mmtime));
+    return store(discipline, c, userId, role, answer, answertime, memoriseMs, late);
+}
+
+MatchService::Submitted MatchService::store(const Discipline& discipline, const ChallengeRecord& c, std::int64_t userId,
+                                            const std::string& role, const std::string& answer, int answertime,
+                                            int memoriseMs, bool late)
+{
+    Submitted out;
     if (m_db.findAnswer(c.id, role)) {
         out.message = "本次挑战已经提交过答案，不能重复提交";
         return out;
@@ -92,25 +128,36 @@ MatchService::Submitted MatchService::submit(const Discipline& discipline, std::
     a.challengeId = c.id;
     a.role = role;
     a.answer = answer;
-    out.score = discipline.score(c.content, answer);
+    if (late) {
+        // Past the limits nothing counts; the answer is kept so both sides can see it.
+        out.score.rate = rateText(0, c.num);
+        answertime = c.mmtime;
+    } else {
+        out.score = discipline.score(c.content, answer);
+    }
+    out.late = late;
     a.score = out.score.score;
     a.rightnum = out.score.rightnum;
     a.rate = out.score.rate;
-    a.answertime = std::clamp(answertime, 0, c.mmtime);
+    a.answertime = answertime;
     a.submittedAt = clock::nowMs();
     out.answertime = a.answertime;
     a.memoriseMs = discipline.timesMemorising() ? std::max(0, memoriseMs) : 0;
 
     std::string won;
-    std::string nextStatus = challenge_status::open;
     if (!asSender) {
         const auto senderAnswer = m_db.findAnswer(c.id, roles::sender);
         won = senderAnswer ? decideWinner(discipline, c, *senderAnswer, a) : "蓝方胜";
-        nextStatus = challenge_status::completed;
         out.completed = true;
     }
-    if (!m_db.recordAnswer(a, nextStatus, won)) {
+    switch (m_db.recordAnswer(a, userId, won)) {
+    case Database::AnswerStored::Stored:
+        break;
+    case Database::AnswerStored::AlreadyAnswered:
         out.message = "本次挑战已经提交过答案，不能重复提交";
+        return out;
+    case Database::AnswerStored::NotInPlay:
+        out.message = asSender ? "没有进行中的挑战" : "该挑战已被其他用户接受";
         return out;
     }
     out.ok = true;

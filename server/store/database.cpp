@@ -105,15 +105,12 @@ ALTER TABLE session_challenges ADD COLUMN memorise_ms INTEGER NOT NULL DEFAULT 0
 ALTER TABLE answers ADD COLUMN memorise_ms INTEGER NOT NULL DEFAULT 0;
 )sql";
 
-// Held for the step another branch of the schema adds.
-const char* const kGeneration4 = "";
-
 // The listing and the session expiry read from indexes. "taken_until" states in the row what
 // the listing asks of it: 0 while the challenge is open, the end of both time limits while it
 // is accepted, NULL otherwise; triggers keep it so whatever statement changes the row. The
 // listing index is partial (only open and accepted rows) and covers the listing's condition
 // and order.
-const char* const kGeneration5 = R"sql(
+const char* const kGeneration4 = R"sql(
 ALTER TABLE challenges ADD COLUMN taken_until INTEGER;
 CREATE TRIGGER challenges_taken_until_on_insert AFTER INSERT ON challenges BEGIN
     UPDATE challenges SET taken_until = CASE NEW.status WHEN 'open' THEN 0
@@ -130,7 +127,7 @@ CREATE INDEX challenges_taken ON challenges(discipline, taken_until) WHERE taken
 CREATE INDEX sessions_by_last_seen ON sessions(last_seen);
 )sql";
 
-const char* const kSchemaSteps[] = {kGeneration1, kGeneration2, kGeneration3, kGeneration4, kGeneration5};
+const char* const kSchemaSteps[] = {kGeneration1, kGeneration2, kGeneration3, kGeneration4};
 
 const char* const kChallengeColumns = R"sql(
     c.id, c.discipline, c.sender_id, su.name, c.sender_pt, c.acceptor_id, au.name, c.accept_pt, c.content, c.lang,
@@ -159,6 +156,9 @@ Database::Database(const std::string& path)
     }
     sqlite3_busy_timeout(m_db, 5000);
     try {
+        // SQLite opens a file it may not write read-only without a word; the server needs to write.
+        if (sqlite3_db_readonly(m_db, "main") == 1)
+            throw StoreError("cannot write database " + path + " (read-only file or file system)");
         exec("PRAGMA journal_mode=WAL;");
         // With WAL a commit is durable against a crash of the server; only a power cut or a
         // kernel crash may lose the last commits before a checkpoint, never the file's integrity.
@@ -168,6 +168,14 @@ Database::Database(const std::string& path)
         migrate(path);
         exec("PRAGMA foreign_keys=ON;");
         m_listing = std::make_unique<OpenListing>(m_db);
+    } catch (const StoreError& e) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        const std::string message = e.what();
+        // A disk that is full or read-only shows up as a failed write: say which file.
+        if (message.find(path) == std::string::npos)
+            throw StoreError("cannot prepare database " + path + ": " + message);
+        throw;
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -316,13 +324,14 @@ std::optional<CurrentChallenge> Database::currentChallenge(const std::string& to
     return c;
 }
 
-void Database::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs)
+bool Database::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, "UPDATE session_challenges SET recall_started_at = ?3, memorise_ms = ?4 "
-                       "WHERE token = ?1 AND discipline = ?2");
+                       "WHERE token = ?1 AND discipline = ?2 AND recall_started_at IS NULL");
     st.bind(1, token).bind(2, discipline).bind(3, now).bind(4, memoriseMs);
     st.run();
+    return sqlite3_changes(m_db) == 1;
 }
 
 void Database::deleteSessionsIdleSince(std::int64_t before)
@@ -386,13 +395,17 @@ std::optional<ChallengeRecord> Database::findChallenge(std::int64_t id)
     return readChallenge(st);
 }
 
-void Database::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now)
+bool Database::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now,
+                               std::int64_t staleGraceMs)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "UPDATE challenges SET status = 'accepted', acceptor_id = ?2, accept_pt = ?3, accepted_at = ?4 "
-                       "WHERE id = ?1");
-    st.bind(1, id).bind(2, acceptorId).bind(3, acceptPt).bind(4, now);
+    Statement st(m_db, sql("UPDATE challenges AS c SET status = 'accepted', acceptor_id = ?4, accept_pt = ?5, "
+                           "accepted_at = ?2 WHERE c.id = ?1 AND c.sender_id <> ?4 AND",
+                           kOpenCondition)
+                           .c_str());
+    st.bind(1, id).bind(2, now).bind(3, staleGraceMs).bind(4, acceptorId).bind(5, acceptPt);
     st.run();
+    return sqlite3_changes(m_db) == 1;
 }
 
 std::int64_t Database::countOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
@@ -503,7 +516,7 @@ std::int64_t Database::countWaiting(std::int64_t senderId, const std::string& di
     return st.int64(0);
 }
 
-bool Database::recordAnswer(const AnswerRecord& a, const std::string& newStatus, const std::string& won)
+Database::AnswerStored Database::recordAnswer(const AnswerRecord& a, std::int64_t userId, const std::string& won)
 {
     std::lock_guard lock(m_mutex);
     exec("BEGIN IMMEDIATE");
@@ -512,19 +525,29 @@ bool Database::recordAnswer(const AnswerRecord& a, const std::string& newStatus,
         find.bind(1, a.challengeId).bind(2, a.role);
         if (find.step()) {
             exec("ROLLBACK");
-            return false;
+            return AnswerStored::AlreadyAnswered;
+        }
+        // The state change first: it decides whether the answer may be kept at all.
+        const bool asSender = a.role == roles::sender;
+        Statement up(m_db, asSender ? "UPDATE challenges SET status = 'open' "
+                                      "WHERE id = ?1 AND status = 'playing' AND sender_id = ?2"
+                                    : "UPDATE challenges SET status = 'completed', won = ?3, completed_at = ?4 "
+                                      "WHERE id = ?1 AND status = 'accepted' AND acceptor_id = ?2");
+        up.bind(1, a.challengeId).bind(2, userId);
+        if (!asSender)
+            up.bind(3, won).bind(4, a.submittedAt);
+        up.run();
+        if (sqlite3_changes(m_db) != 1) {
+            exec("ROLLBACK");
+            return AnswerStored::NotInPlay;
         }
         Statement ins(m_db, "INSERT INTO answers (challenge_id, role, answer, score, rightnum, rate, answertime, "
                             "submitted_at, memorise_ms) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
         ins.bind(1, a.challengeId).bind(2, a.role).bind(3, a.answer).bind(4, a.score).bind(5, a.rightnum);
         ins.bind(6, a.rate).bind(7, a.answertime).bind(8, a.submittedAt).bind(9, a.memoriseMs);
         ins.run();
-        Statement up(m_db, "UPDATE challenges SET status = ?2, won = CASE WHEN ?2 = 'completed' THEN ?3 ELSE won END, "
-                           "completed_at = CASE WHEN ?2 = 'completed' THEN ?4 ELSE completed_at END WHERE id = ?1");
-        up.bind(1, a.challengeId).bind(2, newStatus).bind(3, won).bind(4, a.submittedAt);
-        up.run();
         exec("COMMIT");
-        return true;
+        return AnswerStored::Stored;
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

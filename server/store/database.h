@@ -44,13 +44,18 @@ public:
     void setCurrentChallenge(const std::string& token, const std::string& discipline, std::int64_t challengeId,
                              const std::string& role, std::int64_t now);
     std::optional<CurrentChallenge> currentChallenge(const std::string& token, const std::string& discipline);
-    // memoriseMs: the memorising time the player reported (speed cards), 0 otherwise.
-    void setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs = 0);
+    // memoriseMs: the memorising time the player reported (speed cards), 0 otherwise. Only the
+    // first start of recall of a challenge counts: false when it had already begun.
+    bool setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs = 0);
 
     // Challenges.
     std::int64_t insertChallenge(const ChallengeRecord& challenge);
     std::optional<ChallengeRecord> findChallenge(std::int64_t id);
-    void acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now);
+    // Takes the challenge for acceptorId in one statement, only while it is listed as open
+    // (see listOpen) and was sent by somebody else; false when another request, in this
+    // process or another, got there first.
+    bool acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now,
+                         std::int64_t staleGraceMs);
 
     // Open challenges of one discipline, newest first. An acceptance older than its two
     // time limits plus staleGraceMs counts as abandoned, so the challenge is open again.
@@ -83,10 +88,16 @@ public:
     // The same, for one content language.
     std::int64_t countWaiting(std::int64_t senderId, const std::string& discipline, const std::string& lang);
 
-    // Stores an answer and moves the challenge to newStatus in one transaction ("won" and
-    // the completion time are written when newStatus is completed). False when this role
-    // already answered.
-    bool recordAnswer(const AnswerRecord& answer, const std::string& newStatus, const std::string& won);
+    // Stores an answer of userId and moves the challenge on in one transaction: the sender's
+    // while it is playing makes it open, the acceptor's while it is accepted by userId
+    // completes it with "won". Nothing is written unless the challenge is in that state.
+    enum class AnswerStored
+    {
+        Stored,
+        AlreadyAnswered,
+        NotInPlay
+    };
+    AnswerStored recordAnswer(const AnswerRecord& answer, std::int64_t userId, const std::string& won);
     std::optional<AnswerRecord> findAnswer(std::int64_t challengeId, const std::string& role);
 
     // Best score, finished duels and wins per player in one discipline, best first; among equal

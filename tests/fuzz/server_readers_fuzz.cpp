@@ -1,5 +1,6 @@
-// What the server reads from a client: the enciphered answer of each discipline, its scoring
-// against content the discipline made, ids and page numbers in paths, and the session cookie.
+// What the server reads from a client: form bodies, the enciphered answer of each discipline,
+// its scoring against content the discipline made, ids and page numbers in paths, and the
+// session cookie.
 #include <cstdint>
 #include <exception>
 #include <random>
@@ -7,6 +8,7 @@
 #include <httplib.h>
 
 #include "disciplines/discipline_registry.h"
+#include "http/form_body.h"
 #include "http/http_support.h"
 
 namespace {
@@ -51,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)d.discipline->score(d.content, input);
     } catch (const std::exception&) {
     }
+    for (const auto& [name, value] : form::parse(input))
+        if (name.empty())
+            __builtin_trap(); // pairs without a name are skipped
     (void)parsePositive(input);
     httplib::Request req;
     req.headers.emplace("Cookie", input);

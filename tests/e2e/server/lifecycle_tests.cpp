@@ -55,4 +55,35 @@ TEST(ServerLifecycle, RefusesUnusableCommandLines)
     }
 }
 
+TEST(ServerLifecycle, RefusesADatabaseItCannotHaveToItselfNamingTheFile)
+{
+    ServerProcess first;
+    ASSERT_TRUE(first.start()) << first.output().toStdString();
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* what;
+        QString db;
+        const char* says;
+    } cases[] = {
+        {"served by another process", first.databasePath(), "in use by another kelvra-server"},
+        {"in a missing folder", dir.filePath("missing/x.db"), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess second;
+        second.start(ServerProcess::executable(), {"--port", "0", "--db", c.db, "--practice-opponent", "off"});
+        ASSERT_TRUE(second.waitForFinished(10000));
+        EXPECT_EQ(second.exitCode(), 1);
+        const std::string error = second.readAllStandardError().toStdString();
+        EXPECT_NE(error.find(c.db.toStdString()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    }
+    // The first server is still serving.
+    PlatformApi api(first);
+    EXPECT_EQ(api.get("/NumPk/pk/op/90/qytype/1/page/1").value("status", ""), "fail");
+    EXPECT_EQ(api.lastStatus(), 200);
+}
+
 } // namespace

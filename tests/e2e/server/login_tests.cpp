@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -169,6 +170,31 @@ TEST(DemoAccounts, DemoFlagCreatesBothAccounts)
     })) << seen.toStdString();
     for (const char* user : {"demo", "demo2"})
         EXPECT_EQ(PlatformApi(server).login(user, "kelvra2026").value("status", ""), "ok") << user;
+}
+
+TEST_F(LoginTest, RepeatedFailuresBackOffPerNameAndAddressWithoutSlowingOthers)
+{
+    PlatformApi api(m_server);
+    const auto wrongLogin = [&api](const std::string& name) { return api.login(name, "wrong-password"); };
+    // A known and an unknown name behave alike: five failures, then a wait even for the
+    // right password, while other players log in as usual.
+    for (const std::string name : {"alice", "nobody"}) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(wrongLogin(name).value("message", ""), "用户名或密码错误");
+        const auto refused = api.login(name, "secret123");
+        EXPECT_EQ(refused.value("status", ""), "fail");
+        EXPECT_EQ(refused.value("message", ""), "登录失败次数过多，请1秒后再试");
+        PlatformApi other(m_server);
+        EXPECT_EQ(other.login("bob", "secret123").value("status", ""), "ok");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(api.login("alice", "secret123").value("status", ""), "ok");
+
+    // One address guessing many names waits after twenty failures, whatever the name.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(wrongLogin("guess" + std::to_string(i)).value("message", ""), "用户名或密码错误");
+    EXPECT_EQ(api.login("carol", "secret123").value("message", ""), "登录失败次数过多，请1秒后再试");
 }
 
 } // namespace

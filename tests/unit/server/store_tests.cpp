@@ -116,7 +116,7 @@ TEST_F(StoreTest, OlderFilesAreUpgradedKeepingEachLoginsCurrentChallenge)
             EXPECT_FALSE(db.findSession("playing"));
             EXPECT_FALSE(db.currentChallenge("playing", "NumPk"));
         }
-        EXPECT_EQ(userVersion(), 5);
+        EXPECT_EQ(userVersion(), 4);
         Database again(path()); // an upgraded file opens as it is
     }
 }

@@ -1,0 +1,75 @@
+#include "login_throttle.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kelvra::server {
+namespace {
+
+constexpr std::size_t kPruneAbove = 10000;
+
+} // namespace
+
+LoginThrottle::LoginThrottle(Policy perName, Policy perAddress) : m_perName(perName), m_perAddress(perAddress) {}
+
+std::chrono::milliseconds LoginThrottle::left(const Table& table, const std::string& key, Clock::time_point now)
+{
+    const auto found = table.find(key);
+    if (found == table.end() || found->second.blockedUntil <= now)
+        return std::chrono::milliseconds(0);
+    // Rounded up, so a wait is never reported as none.
+    return std::chrono::ceil<std::chrono::milliseconds>(found->second.blockedUntil - now);
+}
+
+std::chrono::milliseconds LoginThrottle::waitBefore(const std::string& name, const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    const auto now = Clock::now();
+    return std::max(left(m_names, name, now), left(m_addresses, address, now));
+}
+
+void LoginThrottle::fail(Table& table, const std::string& key, const Policy& policy, Clock::time_point now)
+{
+    Entry& e = table[key];
+    ++e.failures;
+    e.lastFailure = now;
+    const int over = e.failures - policy.freeFailures;
+    if (over < 0)
+        return;
+    auto delay = policy.baseDelay;
+    for (int i = 0; i < over && delay < policy.maxDelay; ++i)
+        delay *= 2;
+    e.blockedUntil = now + std::min(delay, policy.maxDelay);
+}
+
+void LoginThrottle::failed(const std::string& name, const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    const auto now = Clock::now();
+    prune(now);
+    fail(m_names, name, m_perName, now);
+    fail(m_addresses, address, m_perAddress, now);
+}
+
+void LoginThrottle::succeeded(const std::string& name, const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    m_names.erase(name);
+    m_addresses.erase(address);
+}
+
+void LoginThrottle::prune(Clock::time_point now)
+{
+    if (m_names.size() + m_addresses.size() < kPruneAbove || now - m_lastPrune < std::chrono::seconds(1))
+        return;
+    m_lastPrune = now;
+    for (Table* table : {&m_names, &m_addresses}) {
+        for (auto it = table->begin(); it != table->end();) {
+            const Entry& e = it->second;
+            const bool quiet = e.blockedUntil <= now && now - e.lastFailure > std::chrono::minutes(1);
+            it = quiet ? table->erase(it) : std::next(it);
+        }
+    }
+}
+
+} // namespace kelvra::server

@@ -1,0 +1,251 @@
+#include "guarded_server.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kelvra::server {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
+}
+
+std::chrono::milliseconds toDuration(time_t sec, time_t usec)
+{
+    return std::chrono::milliseconds(sec * 1000 + usec / 1000);
+}
+
+void addressOf(socket_t sock, bool peer, std::string& ip, int& port)
+{
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    const int got = peer ? ::getpeername(sock, reinterpret_cast<sockaddr*>(&addr), &len)
+                         : ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (got != 0)
+        return;
+    char host[NI_MAXHOST];
+    char service[NI_MAXSERV];
+    if (::getnameinfo(reinterpret_cast<sockaddr*>(&addr), len, host, sizeof host, service, sizeof service,
+                      NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
+        ip = host;
+        port = std::atoi(service);
+    }
+}
+
+// One request's reading and writing on a connection. Counts what httplib consumes of the
+// request line and headers (it reads them a byte at a time), so the limits apply to exactly
+// those bytes and a body already in the buffer is not mistaken for them.
+class GuardedStream final : public httplib::Stream
+{
+public:
+    GuardedStream(socket_t sock, const HttpLimits& limits, std::chrono::milliseconds readTimeout,
+                  std::chrono::milliseconds writeTimeout)
+        : m_sock(sock), m_limits(limits), m_readTimeout(readTimeout), m_writeTimeout(writeTimeout),
+          m_headerDeadline(Clock::now() + limits.headerTime), m_requestDeadline(Clock::now() + limits.requestTime),
+          m_buffer(4096)
+    {
+    }
+
+    int fault() const { return m_fault; }
+    bool mustClose() const { return m_fault != 0 || m_close; }
+    void closeAfterAnswer() { m_close = true; }
+
+    bool is_readable() const override { return m_begin < m_end || waitReadable() > 0; }
+
+    bool is_writable() const override
+    {
+        pollfd p{m_sock, POLLOUT, 0};
+        return pollRetrying(p, static_cast<int>(m_writeTimeout.count())) > 0;
+    }
+
+    ssize_t read(char* ptr, size_t size) override
+    {
+        if (m_fault)
+            return -1;
+        if (m_begin == m_end) {
+            const ssize_t filled = fill();
+            if (filled <= 0)
+                return filled;
+        }
+        size_t n = std::min(size, m_end - m_begin);
+        if (m_inHeaders && !countHeaderBytes(n))
+            return -1;
+        std::memcpy(ptr, m_buffer.data() + m_begin, n);
+        m_begin += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override
+    {
+        if (!is_writable())
+            return -1;
+        return ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(m_sock, true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(m_sock, false, ip, port); }
+    socket_t socket() const override { return m_sock; }
+
+private:
+    static int pollRetrying(pollfd& p, int timeoutMs)
+    {
+        int r;
+        do {
+            r = ::poll(&p, 1, timeoutMs);
+        } while (r < 0 && errno == EINTR);
+        return r;
+    }
+
+    Clock::time_point deadline() const { return m_inHeaders ? m_headerDeadline : m_requestDeadline; }
+
+    // > 0 readable, 0 the time is up, < 0 error.
+    int waitReadable() const
+    {
+        const int wait = std::min(static_cast<int>(m_readTimeout.count()), millisecondsUntil(deadline()));
+        pollfd p{m_sock, POLLIN, 0};
+        return wait > 0 ? pollRetrying(p, wait) : 0;
+    }
+
+    ssize_t fill()
+    {
+        const int ready = waitReadable();
+        if (ready == 0)
+            m_fault = 408;
+        if (ready <= 0)
+            return -1;
+        const ssize_t n = ::recv(m_sock, m_buffer.data(), m_buffer.size(), 0);
+        if (n > 0) {
+            m_begin = 0;
+            m_end = static_cast<size_t>(n);
+        }
+        return n;
+    }
+
+    // Takes n bytes of the request line and headers (fewer when the headers end among them);
+    // false when they break a limit.
+    bool countHeaderBytes(size_t& n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            const char c = m_buffer[m_begin + i];
+            if (++m_headerBytes > m_limits.maxHeaderBytes) {
+                m_fault = 431;
+                return false;
+            }
+            if (c != '\n') {
+                if (m_lineLength++ == 0)
+                    m_lineStartsWithCr = c == '\r';
+                // The request line is httplib's to judge (414 for a long URL).
+                if (m_lines > 0 && m_lineLength > m_limits.maxHeaderLineBytes) {
+                    m_fault = 431;
+                    return false;
+                }
+                continue;
+            }
+            const bool emptyLine = m_lineLength == 1 && m_lineStartsWithCr;
+            m_lineLength = 0;
+            // The request line is not a header.
+            if (++m_lines > m_limits.maxHeaderLines + 1) {
+                m_fault = 431;
+                return false;
+            }
+            if (emptyLine && m_lines > 1) {
+                m_inHeaders = false;
+                n = i + 1;
+                return true;
+            }
+        }
+        return true;
+    }
+
+    socket_t m_sock;
+    const HttpLimits& m_limits;
+    std::chrono::milliseconds m_readTimeout;
+    std::chrono::milliseconds m_writeTimeout;
+    Clock::time_point m_headerDeadline;
+    Clock::time_point m_requestDeadline;
+    std::vector<char> m_buffer;
+    size_t m_begin = 0;
+    size_t m_end = 0;
+    bool m_inHeaders = true;
+    size_t m_headerBytes = 0;
+    size_t m_lines = 0;
+    size_t m_lineLength = 0;
+    bool m_lineStartsWithCr = false;
+    int m_fault = 0;
+    bool m_close = false;
+};
+
+thread_local GuardedStream* t_current = nullptr;
+
+} // namespace
+
+GuardedServer::GuardedServer(const HttpLimits& limits) : m_limits(limits) {}
+
+int GuardedServer::readFault()
+{
+    return t_current ? t_current->fault() : 0;
+}
+
+void GuardedServer::closeAfterAnswer()
+{
+    if (t_current)
+        t_current->closeAfterAnswer();
+}
+
+bool GuardedServer::process_and_close_socket(socket_t sock)
+{
+    // As httplib's own loop, with the stream above: wait for the next request of a kept-alive
+    // connection, in slices so that stop() is noticed.
+    const auto idleLimit = std::chrono::seconds(keep_alive_timeout_sec_);
+    const auto readTimeout = toDuration(read_timeout_sec_, read_timeout_usec_);
+    const auto writeTimeout = toDuration(write_timeout_sec_, write_timeout_usec_);
+    bool ok = false;
+    for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
+        const auto idleUntil = Clock::now() + idleLimit;
+        bool readable = false;
+        while (svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
+            pollfd p{sock, POLLIN, 0};
+            const int r = ::poll(&p, 1, std::min(100, std::max(1, millisecondsUntil(idleUntil))));
+            if (r > 0) {
+                readable = true;
+                break;
+            }
+            if (r < 0 && errno != EINTR)
+                break;
+        }
+        if (!readable)
+            break;
+        GuardedStream stream(sock, m_limits, readTimeout, writeTimeout);
+        t_current = &stream;
+        bool closed = false;
+        ok = process_request(stream, left == 1, closed, nullptr);
+        t_current = nullptr;
+        if (!ok || closed || stream.mustClose())
+            break;
+    }
+    ::shutdown(sock, SHUT_WR);
+    // Unread input would make close() reset the connection, which may throw away the answer
+    // just sent: read a little of it first, briefly.
+    char scrap[4096];
+    const auto drainUntil = Clock::now() + std::chrono::milliseconds(200);
+    for (int reads = 0; reads < 64; ++reads) {
+        pollfd p{sock, POLLIN, 0};
+        if (::poll(&p, 1, millisecondsUntil(drainUntil)) <= 0 || ::recv(sock, scrap, sizeof scrap, 0) <= 0)
+            break;
+    }
+    ::close(sock);
+    return ok;
+}
+
+} // namespace kelvra::server

@@ -1,0 +1,76 @@
+// Names as registration and login take them: one normal form, nothing that hides or turns
+// text, no blanks at the ends.
+#include "accounts/account_service.h"
+#include "practice/practice_opponent.h"
+#include "store/database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+using namespace kelvra::server;
+
+namespace {
+
+TEST(AccountNames, LookAlikesOfAnotherNameAreRefusedOrFolded)
+{
+    const std::string opponent = PracticeOpponent::kUserName;
+    struct Case
+    {
+        const char* what;
+        std::string given;
+        std::string normal; // empty: refused
+    };
+    const Case cases[] = {
+        {"plain", "alice", "alice"},
+        {"inner blank", "li ming", "li ming"},
+        {"chinese", "张三", "张三"},
+        {"full-width letters", "ａｌｉｃｅ", "alice"},
+        {"zero-width space", opponent + "\u200B", ""},
+        {"zero-width joiner inside", "ali\u200Dce", ""},
+        {"trailing no-break spaces", opponent + "\u00A0\u00A0", ""},
+        {"leading ideographic space", "\u3000" + opponent, ""},
+        {"right-to-left override", "\u202E" + opponent, ""},
+        {"left-to-right mark", opponent + "\u200E", ""},
+        {"hangul filler", opponent + "\u3164", ""},
+        {"byte order mark", "\uFEFFalice", ""},
+        {"private use", "alice\uE000", ""},
+        {"tab", "ali\tce", ""},
+        {"invalid utf-8", "ali\xC3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string normal = AccountService::normalName(c.given);
+        const std::string problem = AccountService::checkName(normal);
+        if (c.normal.empty()) {
+            EXPECT_FALSE(problem.empty()) << normal;
+        } else {
+            EXPECT_EQ(problem, "");
+            EXPECT_EQ(normal, c.normal);
+        }
+    }
+}
+
+TEST(AccountNames, RegistrationAndLoginUseTheNormalForm)
+{
+    std::random_device random;
+    const auto dir = std::filesystem::temp_directory_path() / ("kelvra-names-" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+    {
+        Database db((dir / "names.db").string());
+        AccountService accounts(db);
+        ASSERT_TRUE(accounts.create("alice", "secret123").ok);
+        const auto twin = accounts.create("ａｌｉｃｅ", "secret123");
+        EXPECT_FALSE(twin.ok);
+        EXPECT_EQ(twin.message, "用户名已存在");
+        EXPECT_FALSE(accounts.create(PracticeOpponent::kUserName + std::string("\u200B"), "secret123").ok);
+
+        const auto login = accounts.login("ａｌｉｃｅ", "secret123", "10.0.0.1");
+        EXPECT_TRUE(login.userId);
+        EXPECT_FALSE(accounts.login("alice\u200B", "secret123", "10.0.0.1").userId);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
