@@ -16,6 +16,9 @@ using namespace kelvra::server;
 
 namespace {
 
+// A server's clock: milliseconds since the epoch.
+constexpr std::int64_t kNow = 1'760'000'000'000;
+
 class DuelStoreTest : public ::testing::Test
 {
 protected:
@@ -77,7 +80,7 @@ protected:
 TEST_F(DuelStoreTest, OnlyOneConnectionTakesAnOpenChallenge)
 {
     const std::int64_t id = openChallenge();
-    const std::int64_t now = 1000;
+    const std::int64_t now = kNow;
     const std::int64_t grace = MatchService::kStaleGraceMs;
     EXPECT_FALSE(m_first->acceptChallenge(id, m_users[0], "pcPro", now, grace)) << "the sender's own";
     EXPECT_TRUE(m_first->acceptChallenge(id, m_users[1], "pcPro", now, grace));
@@ -106,7 +109,7 @@ TEST_F(DuelStoreTest, AnswersCountOncePerRoleAndOnlyInTheirState)
               Database::AnswerStored::NotInPlay);
     EXPECT_FALSE(m_first->findAnswer(id, roles::acceptor));
 
-    ASSERT_TRUE(m_first->acceptChallenge(id, m_users[1], "pcPro", 1000, MatchService::kStaleGraceMs));
+    ASSERT_TRUE(m_first->acceptChallenge(id, m_users[1], "pcPro", kNow, MatchService::kStaleGraceMs));
     EXPECT_EQ(m_second->recordAnswer(answer(id, roles::acceptor), m_users[2], "蓝方胜"),
               Database::AnswerStored::NotInPlay)
         << "not the acceptor";

@@ -78,7 +78,7 @@ protected:
 
     void accept(ModelRow& row, std::int64_t at)
     {
-        m_db->acceptChallenge(row.id, m_bob, "pc", at);
+        ASSERT_TRUE(m_db->acceptChallenge(row.id, m_bob, "pc", at, kGrace));
         row.status = challenge_status::accepted;
         row.acceptedAt = at;
     }
@@ -91,7 +91,7 @@ protected:
         a.answer = "1|2";
         a.rate = "100%";
         a.submittedAt = kT0;
-        ASSERT_TRUE(m_db->recordAnswer(a, challenge_status::completed, "蓝方胜"));
+        ASSERT_EQ(m_db->recordAnswer(a, m_bob, "蓝方胜"), Database::AnswerStored::Stored);
         row.status = challenge_status::completed;
     }
 
