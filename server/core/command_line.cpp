@@ -22,6 +22,8 @@ struct Parser
         ServerSettings& s = cl.settings;
         app.set_config("--config", "", "read options from an INI or TOML file (key = value, keys as the long "
                                        "options without dashes); the command line wins");
+        // An option given twice takes its last value (scripts add to a default command line).
+        app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         // A misspelt key in the file is an error, not a silently ignored line.
         app.allow_config_extras(CLI::config_extras_mode::error);
         app.add_option("--db", s.databasePath, "SQLite database file (created when missing)")->required();

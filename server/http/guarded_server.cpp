@@ -236,13 +236,19 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     }
     ::shutdown(sock, SHUT_WR);
     // Unread input would make close() reset the connection, which may throw away the answer
-    // just sent: read a little of it first, briefly.
-    char scrap[4096];
-    const auto drainUntil = Clock::now() + std::chrono::milliseconds(200);
-    for (int reads = 0; reads < 64; ++reads) {
+    // just sent (a body refused as too large is still on its way): read and drop what follows,
+    // up to a few MiB and a second, so that a client still sending gets to read the answer.
+    constexpr std::size_t kDrainBytes = 4u << 20;
+    static thread_local char scrap[64 * 1024];
+    const auto drainUntil = Clock::now() + std::chrono::seconds(1);
+    for (std::size_t drained = 0; drained < kDrainBytes;) {
         pollfd p{sock, POLLIN, 0};
-        if (::poll(&p, 1, millisecondsUntil(drainUntil)) <= 0 || ::recv(sock, scrap, sizeof scrap, 0) <= 0)
+        if (::poll(&p, 1, millisecondsUntil(drainUntil)) <= 0)
             break;
+        const ssize_t n = ::recv(sock, scrap, sizeof scrap, 0);
+        if (n <= 0)
+            break;
+        drained += static_cast<std::size_t>(n);
     }
     ::close(sock);
     return ok;

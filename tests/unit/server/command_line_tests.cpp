@@ -69,6 +69,10 @@ TEST(CommandLine, ConfigurationFileSetsOptionsAndTheCommandLineWins)
     EXPECT_FALSE(cl.settings.practiceOpponent);
     EXPECT_EQ(cl.settings.contentKey, "secret");
     EXPECT_EQ(cl.settings.memoriseMs, ServerSettings{}.memoriseMs);
+
+    // Given twice, the last one counts.
+    EXPECT_TRUE(parseCommandLine({"--config", conf, "--practice-opponent", "off", "--practice-opponent", "on"})
+                    .settings.practiceOpponent);
 }
 
 TEST(CommandLine, RefusesUnusableInput)
