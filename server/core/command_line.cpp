@@ -43,6 +43,8 @@ struct Parser
             ->check(CLI::Range(0.0, 1.0));
         app.add_option("--log-requests", s.logRequests, "one line per answered request: on or off")->transform(onOff);
         app.add_flag("--demo", s.demo, "create the demo accounts");
+        app.add_option("--trusted-proxy", s.trustedProxy,
+                       "address of the reverse proxy whose X-Forwarded-For names the client (login back-off)");
 
         adduser = app.add_subcommand("adduser", "add an account (password on the first line of standard input)");
         adduser->add_option("name", cl.userName, "the user name")->required();

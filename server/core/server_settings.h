@@ -20,6 +20,9 @@ struct ServerSettings
     bool demo = false;
     // One line per answered request on standard output: method, target as sent, status.
     bool logRequests = false;
+    // The address of a reverse proxy in front of the server: only from that peer is the
+    // X-Forwarded-For header taken as the client's address (login back-off). Empty: none.
+    std::string trustedProxy;
 };
 
 } // namespace kelvra::server

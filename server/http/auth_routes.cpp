@@ -40,7 +40,7 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
             sendJson(res, refusal(Route::Login, "用户名或密码不能为空", "error"));
             return;
         }
-        const auto attempt = ctx.accounts.login(user, password, req.remote_addr);
+        const auto attempt = ctx.accounts.login(user, password, clientAddress(req, ctx.settings));
         if (attempt.wait.count() > 0) {
             const auto seconds = (attempt.wait.count() + 999) / 1000;
             sendJson(res, refusal(Route::Login, "登录失败次数过多，请" + std::to_string(seconds) + "秒后再试"));

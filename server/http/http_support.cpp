@@ -35,6 +35,23 @@ nlohmann::json refusal(const std::string& message, const std::string& status)
     return {{"status", status}, {"message", message}};
 }
 
+std::string clientAddress(const httplib::Request& req, const ServerSettings& settings)
+{
+    if (settings.trustedProxy.empty() || req.remote_addr != settings.trustedProxy)
+        return req.remote_addr;
+    const size_t count = req.get_header_value_count("X-Forwarded-For");
+    if (count == 0)
+        return req.remote_addr;
+    const std::string list = req.get_header_value("X-Forwarded-For", count - 1);
+    const size_t comma = list.rfind(',');
+    std::string last = comma == std::string::npos ? list : list.substr(comma + 1);
+    const size_t begin = last.find_first_not_of(" \t");
+    const size_t end = last.find_last_not_of(" \t");
+    if (begin == std::string::npos)
+        return req.remote_addr;
+    return last.substr(begin, end - begin + 1);
+}
+
 std::string cookieValue(const httplib::Request& req, const std::string& name)
 {
     const size_t count = req.get_header_value_count("Cookie");

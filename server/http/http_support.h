@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../core/server_settings.h"
 #include "../store/records.h"
 
 #include <cstdint>
@@ -40,6 +41,10 @@ nlohmann::json refusal(const std::string& message, const std::string& status = "
 // disk) does not refuse the request.
 std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db);
 std::string cookieValue(const httplib::Request& req, const std::string& name);
+
+// The client's address: the peer's, or, when the peer is the trusted reverse proxy, the last
+// address of its X-Forwarded-For (the one the proxy itself wrote).
+std::string clientAddress(const httplib::Request& req, const ServerSettings& settings);
 
 // A positive decimal id or page number; nothing for anything else.
 std::optional<std::int64_t> parsePositive(const std::string& text);

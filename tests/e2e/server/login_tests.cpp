@@ -197,4 +197,30 @@ TEST_F(LoginTest, RepeatedFailuresBackOffPerNameAndAddressWithoutSlowingOthers)
     EXPECT_EQ(api.login("carol", "secret123").value("message", ""), "登录失败次数过多，请1秒后再试");
 }
 
+// Behind a reverse proxy every player comes from the proxy's address; the server counts the
+// address the proxy forwards, but only when told to trust that proxy.
+TEST(LoginBehindProxy, ForwardedAddressCountsOnlyFromTheTrustedProxy)
+{
+    const auto guessFromTwentyAddresses = [](ServerProcess& server) {
+        for (int i = 0; i < 20; ++i) {
+            PlatformApi guesser(server);
+            guesser.setDefaultHeaders({{"X-Forwarded-For", "203.0.113." + std::to_string(i + 1)}});
+            EXPECT_EQ(guesser.login("guess" + std::to_string(i), "wrong-password").value("message", ""),
+                      "用户名或密码错误");
+        }
+        PlatformApi player(server);
+        player.setDefaultHeaders({{"X-Forwarded-For", "198.51.100.7"}});
+        return player.login("carol", "secret123").value("message", "");
+    };
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted proxy" : "no trusted proxy");
+        ServerProcess server;
+        ASSERT_TRUE(server.start(trusted ? QStringList{"--trusted-proxy", "127.0.0.1"} : QStringList{}));
+        ASSERT_TRUE(server.addUser("carol", "secret123"));
+        // Trusted: twenty addresses failed once each, the player's own address is clean.
+        // Not trusted: the header is ignored and all twenty failures count against 127.0.0.1.
+        EXPECT_EQ(guessFromTwentyAddresses(server), trusted ? "登录成功" : "登录失败次数过多，请1秒后再试");
+    }
+}
+
 } // namespace

@@ -33,6 +33,9 @@ public:
     std::string content(const nlohmann::json& reply) const;
     nlohmann::json submit(const std::string& answer, const std::string& discipline = "NumPk");
 
+    // Headers sent with every request from now on (a reverse proxy's, for instance).
+    void setDefaultHeaders(httplib::Headers headers) { client().set_default_headers(std::move(headers)); }
+
     int lastStatus() const { return m_lastStatus; }
     std::string cookie() const { return m_cookie; }
 
