@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include "raw_http_listener.h"
@@ -134,6 +136,57 @@ TEST(HttpClient, FailuresRaise)
     clock.start();
     EXPECT_THROW(client.get(qurl(listener, "/hang")), HttpError);
     EXPECT_LT(clock.elapsed(), 8000);
+}
+
+// Runs a tool quietly; its exit code, or -1 when it did not run.
+int runQuietly(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
+// An https server whose certificate no authority signed: the client refuses it, while the same
+// server answers a client that is given that certificate as its authority.
+TEST(HttpClient, HttpsCertificateIsVerified)
+{
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    ASSERT_EQ(runQuietly(QStringLiteral("openssl"),
+                                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                                 "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}),
+              0);
+    const int port = RawHttpListener::closedPort();
+    QProcess tls;
+    tls.setProcessChannelMode(QProcess::MergedChannels);
+    tls.start(QStringLiteral("openssl"), {"s_server", "-quiet", "-www", "-accept", QStringLiteral("127.0.0.1:%1").arg(port),
+                                          "-cert", cert, "-key", key});
+    ASSERT_TRUE(tls.waitForStarted());
+    const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+    // The server is up and answers a client that trusts its certificate.
+    QElapsedTimer clock;
+    clock.start();
+    bool trusted = false;
+    while (!trusted && clock.elapsed() < 10000) {
+        trusted = runQuietly(QStringLiteral("curl"), {"-sf", "-o", "/dev/null", "--cacert", cert, url}) == 0;
+        if (!trusted)
+            QThread::msleep(100);
+    }
+    ASSERT_TRUE(trusted) << "the test's TLS server did not answer";
+
+    HttpClient client(HttpClient::Kind::Window, nullptr);
+    try {
+        client.get(url);
+        ADD_FAILURE() << "a certificate no authority signed was accepted";
+    } catch (const HttpError& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("certificate"), 0, Qt::CaseInsensitive), -1)
+            << e.what();
+    }
+    tls.kill();
+    tls.waitForFinished();
 }
 
 TEST(DownLoadFile, SavesWholeBodyOrNothing)
