@@ -6,12 +6,14 @@ include(GNUInstallDirs)
 
 set(kelvra_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(kelvra_app_id org.kelvra.Kelvra)
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    set(kelvra_unit_default /lib/systemd/system)
+set(KELVRA_UNIT_DIR "" CACHE PATH "Where the server's systemd unit is installed (empty: from the prefix)")
+if(KELVRA_UNIT_DIR)
+    set(kelvra_unit_dir ${KELVRA_UNIT_DIR})
+elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(kelvra_unit_dir /lib/systemd/system)
 else()
-    set(kelvra_unit_default ${CMAKE_INSTALL_PREFIX}/lib/systemd/system)
+    set(kelvra_unit_dir ${CMAKE_INSTALL_PREFIX}/lib/systemd/system)
 endif()
-set(KELVRA_SYSTEMD_UNITDIR ${kelvra_unit_default} CACHE PATH "Where the server's systemd unit is installed")
 
 # A Debian changelog for each package's documentation folder.
 string(TIMESTAMP kelvra_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -51,7 +53,7 @@ install(FILES ${kelvra_packaging}/copyright ${CMAKE_BINARY_DIR}/packaging/kelvra
 
 # The server.
 install(TARGETS kelvra-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
-install(FILES ${kelvra_packaging}/server/kelvra-server.service DESTINATION ${KELVRA_SYSTEMD_UNITDIR}
+install(FILES ${kelvra_packaging}/server/kelvra-server.service DESTINATION ${kelvra_unit_dir}
         COMPONENT server)
 install(FILES ${kelvra_packaging}/server/kelvra-server.sysusers DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/sysusers.d
         RENAME kelvra-server.conf COMPONENT server)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything the tests need and runs every test twice: once in
 # a normal build (./build) and once in a build with AddressSanitizer and UndefinedBehaviorSanitizer
-# (./build-asan, option KELVRA_SANITIZE). Extra arguments go to both ctest runs. Then builds the
-# fuzz targets (./build-fuzz) and runs each for KELVRA_FUZZ_SECONDS (default 20) seconds.
+# (./build-asan, option KELVRA_SANITIZE). Extra arguments go to both ctest runs. Between the two,
+# installs the Debian packages made from the normal build and plays a duel with them
+# (scripts/install-test.sh; they are purged again). Then builds the fuzz targets (./build-fuzz)
+# and runs each for KELVRA_FUZZ_SECONDS (default 20) seconds.
 # KELVRA_BUILD_DIR and KELVRA_ASAN_BUILD_DIR choose other build folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,6 +53,8 @@ step() { # what, command...: runs the command and reports how long it took
 status=0
 step "build ($build_dir)" scripts/build.sh "$build_dir"
 step "tests ($build_dir)" run_suite "$build_dir" "$@" || status=1
+# The Debian packages made from that build, installed on this machine and used (needs root or sudo).
+step "install test" scripts/install-test.sh "$build_dir" || status=1
 step "build ($asan_dir)" scripts/build.sh "$asan_dir" -DKELVRA_SANITIZE=ON -DKELVRA_BUILD_BENCH=OFF
 step "tests ($asan_dir)" run_suite "$asan_dir" "$@" || status=1
 step "fuzzing (build-fuzz)" scripts/fuzz.sh "${KELVRA_FUZZ_SECONDS:-20}" || status=1
