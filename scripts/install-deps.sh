@@ -9,7 +9,7 @@ packages=(
     libcpp-httplib-dev libcli11-dev libsqlite3-dev libicu-dev libcairo2-dev libgtest-dev libbenchmark-dev
     xvfb xauth xdg-utils fontconfig fonts-noto-cjk fonts-dejavu-core libgl1-mesa-dri
     dbus dbus-x11 gnome-keyring libsecret-1-0 imagemagick openssl curl
-    xdotool desktop-file-utils appstream
+    xdotool desktop-file-utils appstream at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     qt6-multimedia-dev libqt6multimedia6 espeak-ng sox
     qt6-webengine-dev libqt6webenginecore6-bin
     clang-14 libclang-rt-14-dev

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Installs the two Debian packages built from a build folder (default ./build, which must hold
-# the test programs) on this machine and uses them as a player and a host would:
+# Installs the two Debian packages built from a build folder (default ./build) on this machine
+# and uses them as a player and a host would:
 #   - both packages install with apt-get; the desktop entry, the AppStream data and the unit pass
 #     their validators; the service's user, configuration and state folder are in place;
 #   - the service runs as installed: by systemd where systemd runs, otherwise its unit's ExecStart
 #     is run as the unit's user with its state folder and umask, reading /etc/kelvra-server/
 #     kelvra-server.conf (given short duel time limits here, to play a duel in seconds);
 #   - the installed client (/usr/bin/kelvra, started as its desktop entry says, under Xvfb with a
-#     fresh home and the default settings) shows its login window, is given a player's name and
-#     password through the keyboard and opens its main window: it logged in to the service;
-#   - the client code plays a random-numbers duel against the service's practice opponent
-#     (tests/e2e/installed) and reads the result window.
+#     fresh home and the default settings) logs in to the service and plays a random-numbers duel
+#     against its practice opponent, worked from outside by an accessibility robot
+#     (tests/e2e/installed/play_duel.py), which reads the result window.
 # Both packages are purged at the end. Needs root, or sudo, for apt-get. Used by scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +32,7 @@ fi
 
 # The packages, from the same build as the tests (the install prefix only changes install paths).
 cmake -S . -B "$build_dir" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target kelvra kelvra-server installed_service_test
+cmake --build "$build_dir" -j"$(nproc)" --target kelvra kelvra-server
 rm -f "$build_dir"/kelvra*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
 client_deb=$(ls "$build_dir"/kelvra_*.deb)
@@ -42,7 +41,10 @@ server_deb=$(ls "$build_dir"/kelvra-server_*.deb)
 scratch=$(mktemp -d)
 server_pid=
 cleanup() {
-    [ -n "$server_pid" ] && as_root kill "$server_pid" 2>/dev/null || true
+    if [ -n "$server_pid" ]; then
+        as_root kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
     [ -d /run/systemd/system ] && as_root systemctl stop kelvra-server 2>/dev/null || true
     as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq kelvra kelvra-server >/dev/null 2>&1 || true
     rm -rf "$scratch"
@@ -80,8 +82,8 @@ if [ -d /run/systemd/system ]; then
 else
     # No systemd here (a container): run what the unit runs, as it would.
     read -r -a exec_start <<<"$(unit_value ExecStart)"
-    as_root runuser -u "$(unit_value User)" -- sh -c "umask $(unit_value UMask); exec \"\$@\"" sh \
-        "${exec_start[@]}" >"$scratch/service.log" 2>&1 &
+    "${sudo_cmd[@]}" setpriv --reuid="$(unit_value User)" --regid="$(unit_value Group)" --init-groups \
+        sh -c "umask $(unit_value UMask); exec \"\$@\"" sh "${exec_start[@]}" >"$scratch/service.log" 2>&1 &
     server_pid=$!
 fi
 for _ in $(seq 100); do
@@ -92,36 +94,23 @@ curl -s -o /dev/null "$service_url/" || { cat "$scratch/service.log" 2>/dev/null
 player=installer password=installer-pass1
 printf '%s\n' "$password" | as_root runuser -u kelvra-server -- /usr/bin/kelvra-server --config "$conf" adduser "$player"
 
-echo "== the installed client logs in"
+echo "== the installed client plays a duel against the practice opponent"
+# Started as its menu entry says, under Xvfb with a fresh home (default settings: the service's
+# address) and a session bus with the accessibility bus; tests/e2e/installed/play_duel.py works
+# it from outside, by the accessible names and the keyboard.
 mkdir -m 700 "$scratch/home" "$scratch/runtime"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ %[fFuU]//')
 (
     export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime
-    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-        set -euo pipefail
-        '"$exec_line"' >"'"$scratch"'/client.log" 2>&1 &
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME QT_QPA_PLATFORM
+    export robot_client=$exec_line robot_player=$player robot_password=$password
+    export robot_log=$scratch/client.log robot_shots=${KELVRA_INSTALL_SHOTS:-$scratch}
+    xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+        /usr/libexec/at-spi-bus-launcher --launch-immediately &
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 $robot_client >"$robot_log" 2>&1 &
         client=$!
         trap "kill $client 2>/dev/null || true" EXIT
-        login=$(timeout 30 xdotool search --sync --onlyvisible --name "^Kelvra在线对战平台$" | head -1)
-        xdotool windowfocus --sync "$login"
-        sleep 0.5
-        import -window root "'"$scratch"'/login.png"
-        xdotool type --delay 20 "'"$player"'"
-        xdotool key Tab
-        xdotool type --delay 20 "'"$password"'"
-        xdotool key Return
-        if ! timeout 30 xdotool search --sync --onlyvisible --name "^----Kelvra在线对战平台----$" >/dev/null; then
-            import -window root "'"$scratch"'/after-login.png"
-            echo "the main window did not open after the login (screen: '"$scratch"'/after-login.png)" >&2
-            exit 1
-        fi
-        sleep 1
-        import -window root "'"${KELVRA_INSTALL_SHOTS:-$scratch}"'/installed-main.png"
-    '
-) || { cat "$scratch/client.log" >&2; fail "the installed client did not log in"; }
-
-echo "== a duel against the practice opponent"
-KELVRA_SERVICE_URL=$service_url KELVRA_SERVICE_USER=$player KELVRA_SERVICE_PASSWORD=$password \
-    QT_QPA_PLATFORM=offscreen "$build_dir/bin/installed_service_test"
+        /usr/bin/python3 tests/e2e/installed/play_duel.py "$robot_player" "$robot_password" "$robot_shots"
+    ' 2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry" -e "GNOME_KEYRING" >&2)
+) || { tail -20 "$scratch/client.log" >&2; fail "the installed client did not play its duel"; }
 echo "== install test passed"
