@@ -62,6 +62,20 @@ bool IniFile::load(const QString& path)
     return true;
 }
 
+namespace {
+
+// A value as written: quoted when reading it back would otherwise change it (load trims blanks
+// and takes off one pair of enclosing quotes).
+QString written(const QString& value)
+{
+    const bool quote = !value.isEmpty() &&
+                       (value.front().isSpace() || value.back().isSpace() ||
+                        (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))));
+    return quote ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+}
+
+} // namespace
+
 bool IniFile::save(const QString& path) const
 {
     QString text;
@@ -70,7 +84,7 @@ bool IniFile::save(const QString& path) const
             text += QLatin1Char('\n');
         text += QLatin1Char('[') + s.name + QStringLiteral("]\n");
         for (const Entry& e : s.entries)
-            text += e.key + QLatin1Char('=') + e.value + QLatin1Char('\n');
+            text += e.key + QLatin1Char('=') + written(e.value) + QLatin1Char('\n');
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Written beside and renamed over the old file: a crash never leaves half a file.

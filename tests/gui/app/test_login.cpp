@@ -72,6 +72,8 @@ private slots:
     void unreadableAnswerShowsRawTextThenMessage();
     void checkBoxesAreCoupled();
     void secretStoreRoundTrip();
+    void iniValuesComeBackAsWritten_data();
+    void iniValuesComeBackAsWritten();
 
 private:
     std::unique_ptr<TFormLogin> makeForm(CredentialStore* store);
@@ -422,6 +424,29 @@ void TestLogin::secretStoreRoundTrip()
     auto next = makeForm(&keychain);
     QCOMPARE(next->edt2->text(), kPassword);
     QVERIFY(keychain.removePassword(kUser));
+}
+
+void TestLogin::iniValuesComeBackAsWritten_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << QStringLiteral("alice");
+    QTest::newRow("quoted") << QStringLiteral("\"bob\"");
+    QTest::newRow("two quotes") << QStringLiteral("\"\"");
+    QTest::newRow("one quote") << QStringLiteral("\"");
+    QTest::newRow("opening quote only") << QStringLiteral("\"carol");
+    QTest::newRow("blanks at the ends") << QStringLiteral("  dave ");
+    QTest::newRow("blank inside") << QStringLiteral("e ve");
+    QTest::newRow("empty") << QString();
+}
+
+// What the login window remembers is read back exactly, whatever quotes or blanks it holds.
+void TestLogin::iniValuesComeBackAsWritten()
+{
+    QFETCH(QString, value);
+    IniFile ini;
+    ini.setValue(QStringLiteral("loginCfG"), QStringLiteral("user"), value);
+    QVERIFY(ini.save(m_ini));
+    QCOMPARE(iniValue(m_ini, QStringLiteral("user")), value);
 }
 
 int main(int argc, char* argv[])
