@@ -12,15 +12,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_envelope.h"
 #include "request_defaults.h"
 #include "result_labels.h"
 #include "server_access.h"
 
-// One worker fetch: the worker writes the buffer, then marks itself done.
+// A record as read: the answer and what the window's preparation made of its "data", or
+// unreadable (the answer, its "data" or the preparation failed).
+struct ResultRead
+{
+    std::unique_ptr<JsonEnvelope> answer;
+    std::any prepared;
+    bool unreadable = false;
+};
+
+// One worker fetch: the worker fills the read, then marks itself done.
 struct ResultFetch
 {
     std::thread worker;
-    QByteArray buffer;
+    ResultRead read;
     std::atomic<bool> done{false};
 };
 
@@ -31,6 +41,25 @@ std::map<QByteArray, QPointer<ResultWindow>>& resultSlots()
 {
     static std::map<QByteArray, QPointer<ResultWindow>> s;
     return s;
+}
+
+// Reads the answer, checks its "data" and prepares it; on any thread, touching no widget.
+ResultRead readRecord(const QString& body, const std::function<std::any(const nlohmann::json&)>& preparation)
+{
+    ResultRead read;
+    try {
+        read.answer = std::make_unique<JsonEnvelope>(body);
+        if (read.answer->text(QStringLiteral("status")) == QLatin1String("ok")) {
+            const nlohmann::json& data = read.answer->member(QStringLiteral("data"));
+            if (!data.is_object())
+                throw JsonError("data is not an object");
+            if (preparation)
+                read.prepared = preparation(data);
+        }
+    } catch (const std::exception&) {
+        read.unreadable = true;
+    }
+    return read;
 }
 
 } // namespace
@@ -100,13 +129,13 @@ void ResultWindow::showEvent(QShowEvent* event)
     }
 }
 
-bool ResultWindow::fetchRecord(const QString& url, QString& body)
+bool ResultWindow::fetchRecord(const QString& url, ResultRead& read)
 {
     IdHTTP1->setReadTimeout(request_defaults::kTimeoutMs);
     IdHTTP1->setConnectTimeout(request_defaults::kTimeoutMs);
     if (m_fetchMode == FetchMode::WindowThread) {
         try {
-            body = IdHTTP1->getText(url);
+            read = readRecord(IdHTTP1->getText(url), m_preparation);
             return true;
         } catch (const std::exception&) {
             TMyFun::ShowMessage(request_defaults::connectionError());
@@ -121,12 +150,14 @@ bool ResultWindow::fetchRecord(const QString& url, QString& body)
     auto fetch = std::make_shared<ResultFetch>();
     m_fetch = fetch;
     HttpClient* client = IdHTTP1.get();
-    fetch->worker = std::thread([fetch, client, url] {
+    fetch->worker = std::thread([fetch, client, url, preparation = m_preparation] {
+        QByteArray body;
         try {
-            fetch->buffer = client->get(url);
+            body = client->get(url);
         } catch (...) {
-            fetch->buffer.clear(); // an empty text: reported as unreadable
+            body.clear(); // an empty text: reported as unreadable
         }
+        fetch->read = readRecord(QString::fromUtf8(body), preparation);
         fetch->done = true;
     });
 
@@ -145,32 +176,36 @@ bool ResultWindow::fetchRecord(const QString& url, QString& body)
     if (!alive)
         return false;
     fetch->worker.join();
-    body = QString::fromUtf8(fetch->buffer);
+    read = std::move(fetch->read);
     return true;
 }
 
 void ResultWindow::Timer_showTimer()
 {
     Timer_show->stop();
-    QString body;
-    if (!fetchRecord(TMyFun::serverUrl(QStringLiteral("/All/pk/op/91/id/") + m_dzid->toolTip()), body))
+    ResultRead read;
+    if (!fetchRecord(TMyFun::serverUrl(QStringLiteral("/All/pk/op/91/id/") + m_dzid->toolTip()), read))
         return;
-    showRecord(body);
+    showRecord(read);
 }
 
-void ResultWindow::showRecord(const QString& body)
+void ResultWindow::showRecord(ResultRead& read)
 {
+    if (read.unreadable) {
+        TMyFun::ShowMessage(request_defaults::listingUnreadable());
+        return;
+    }
     try {
-        const JsonEnvelope answer(body);
+        const JsonEnvelope& answer = *read.answer;
         const QString message = answer.text(QStringLiteral("message"));
         if (answer.text(QStringLiteral("status")) != QLatin1String("ok")) {
             TMyFun::ShowMessage(message);
             return;
         }
         const nlohmann::json& data = answer.member(QStringLiteral("data"));
-        if (!data.is_object())
-            throw JsonError("data is not an object");
+        m_prepared = std::move(read.prepared);
         showAnswers(data);
+        m_prepared.reset();
         const QColor colour = wonColour(TMyFun::JsonGetValueByObject(data, QStringLiteral("won"), true));
         if (colour.isValid() && m_won) {
             QPalette p = m_won->palette();
@@ -181,6 +216,7 @@ void ResultWindow::showRecord(const QString& body)
             result_labels::applyRecord(panel, data);
         emit recordShown();
     } catch (const std::exception&) {
+        m_prepared.reset();
         TMyFun::ShowMessage(request_defaults::listingUnreadable());
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <any>
+#include <functional>
 #include <memory>
 
 #include <QColor>
@@ -13,6 +15,7 @@ class HttpClient;
 class QLabel;
 class QTimer;
 struct ResultFetch;
+struct ResultRead;
 
 // Base of the result windows. Opening contract (ResultOpening::openResult): the challenge id
 // goes into the hint of the `dzid` label, Timer_show starts, the window shows without being
@@ -21,7 +24,9 @@ struct ResultFetch;
 // The fetch runs on the window thread (the window waits on its client), or on a worker
 // thread that uses the window's client while the window keeps handling events; the window
 // then outlives its worker (its destruction waits for it); each window fetches its own
-// record, also while another window of its class is fetching.
+// record, also while another window of its class is fetching. In worker mode the worker also
+// reads the record and runs the window's record preparation (decoding pictures, say), so the
+// window thread only lays the result out.
 //
 // Each result-window class has one program-wide slot holding its latest window: finishCreate()
 // puts the new window there, and the completed-challenges table reuses it.
@@ -81,6 +86,14 @@ protected:
     // Fill and mark the answer views from the record's "data" object (raises JsonError).
     virtual void showAnswers(const nlohmann::json& data) = 0;
 
+    // Work on the record's "data" object that needs no widget (decoding pictures): it runs
+    // where the record is read, on the worker in worker mode, and may raise to have the record
+    // refused as unreadable. showAnswers() finds its value in preparedRecord().
+    using RecordPreparation = std::function<std::any(const nlohmann::json& data)>;
+    void setRecordPreparation(RecordPreparation preparation) { m_preparation = std::move(preparation); }
+    // What the preparation gave for the record being shown (empty without a preparation).
+    const std::any& preparedRecord() const { return m_prepared; }
+
     // Set by the subclass while building its panels.
     void setDzidLabel(QLabel* l) { m_dzid = l; }
     void setWonLabel(QLabel* l) { m_won = l; }
@@ -88,12 +101,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The record's answer text, or nothing when the request failed (window-thread mode).
-    bool fetchRecord(const QString& url, QString& body);
-    void showRecord(const QString& body);
+    // The record read and prepared, or false when the request failed (window-thread mode) or
+    // the window went away meanwhile.
+    bool fetchRecord(const QString& url, ResultRead& read);
+    void showRecord(ResultRead& read);
 
     FetchMode m_fetchMode;
     std::shared_ptr<ResultFetch> m_fetch; // the worker's record, while one runs
+    RecordPreparation m_preparation;
+    std::any m_prepared;
     QLabel* m_dzid = nullptr;
     QLabel* m_won = nullptr;
     bool m_centred = false;

@@ -45,6 +45,10 @@ TForm_CPTheadShow::TForm_CPTheadShow(QWidget* parent)
     accept.panel->setObjectName(QStringLiteral("Panel_imgEdtlist2"));
     send.box->setAccessibleName(QStringLiteral("红方头像区"));
     accept.box->setAccessibleName(QStringLiteral("蓝方头像区"));
+    // The pictures are decoded where the record is read (on the fetch's worker).
+    setRecordPreparation([](const nlohmann::json& data) -> std::any {
+        return images_codec::decodePictures(data.at("data").at("image"), heads_codec::kPortraitCount);
+    });
     finishCreate();
 }
 
@@ -96,11 +100,10 @@ void TForm_CPTheadShow::buildSide(Side& side, const QString& name, int left)
 void TForm_CPTheadShow::showAnswers(const nlohmann::json& data)
 {
     const nlohmann::json& content = data.at("data");
-    QList<QImage> pictures;
+    const auto& pictures = std::any_cast<const QList<QImage>&>(preparedRecord());
     QStringList given;
     QStringList family;
     try {
-        pictures = images_codec::decodePictures(content.at("image"), heads_codec::kPortraitCount);
         given = heads_codec::names(content.at("firstname"));
         family = heads_codec::names(content.at("lastname"));
     } catch (const JsonError&) {

@@ -42,6 +42,10 @@ TForm_CPTpicShow::TForm_CPTpicShow(QWidget* parent)
     ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
     ScrollBox1->setAccessibleName(QStringLiteral("红方图片区"));
     ScrollBox2->setAccessibleName(QStringLiteral("蓝方图片区"));
+    // The pictures are decoded where the record is read (on the fetch's worker).
+    setRecordPreparation([](const nlohmann::json& data) -> std::any {
+        return images_codec::decodePictures(data.at("data").at("image"), images_codec::kPictureCount);
+    });
     finishCreate();
 }
 
@@ -91,14 +95,7 @@ QScrollArea* TForm_CPTpicShow::buildSide(const QString& side, int left, QWidget*
 void TForm_CPTpicShow::showAnswers(const nlohmann::json& data)
 {
     const nlohmann::json& content = data.at("data");
-    QList<QImage> pictures;
-    try {
-        pictures = images_codec::decodePictures(content.at("image"), images_codec::kPictureCount);
-    } catch (const JsonError&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        throw JsonError(e.what()); // shown as an unreadable record
-    }
+    const auto& pictures = std::any_cast<const QList<QImage>&>(preparedRecord());
     const QStringList correct = textsOf(content.at("index"));
     for (QList<QLabel*>* side : {&sendImages, &acceptImages})
         for (int k = 0; k < side->size() && k < pictures.size(); ++k)

@@ -34,16 +34,27 @@ public:
         layout->addWidget(won);
         setDzidLabel(dzid);
         setWonLabel(won);
+        // Notes the thread it runs on; a content of "坏" cannot be prepared.
+        setRecordPreparation([thread = &preparedOn](const nlohmann::json& data) -> std::any {
+            *thread = QThread::currentThread();
+            const std::string content = data.at("data").get<std::string>();
+            if (content == "坏")
+                throw std::runtime_error("cannot prepare");
+            return QString::fromStdString(content).size();
+        });
         finishCreate();
     }
     QWidget* panel = nullptr;
     QString shownContent;
+    QThread* preparedOn = nullptr; // written by the worker, read after the record is shown
+    qsizetype preparedSize = -1;
 
 protected:
     QList<QWidget*> infoPanels() const override { return {panel}; }
     void showAnswers(const nlohmann::json& data) override
     {
         shownContent = TMyFun::JsonGetValueByObject(data, QStringLiteral("data"), true);
+        preparedSize = std::any_cast<qsizetype>(preparedRecord());
     }
 };
 
@@ -63,6 +74,7 @@ class ResultBaseTest : public QObject
 private slots:
     void init();
     void workerFetchKeepsWindowResponsive();
+    void preparationRunsOnTheWorker();
     void destroyedDuringWorkerFetch();
     void everyWindowFetchesItsOwnRecord();
     void slotsAndRegistry();
@@ -101,6 +113,29 @@ void ResultBaseTest::workerFetchKeepsWindowResponsive()
     m_server->drop(QStringLiteral("/All/pk/op/91/id/6"));
     w.openResult(QStringLiteral("6"));
     QTRY_COMPARE(dialogs.texts(), QStringList{QStringLiteral("数据解释错误或没有登录！")});
+}
+
+// The window's record preparation runs on the worker, and a record it cannot prepare is
+// refused as unreadable before anything of it is shown.
+void ResultBaseTest::preparationRunsOnTheWorker()
+{
+    DialogRecorder dialogs;
+    m_server->answer(QStringLiteral("/All/pk/op/91/id/8"), record(QStringLiteral("8")));
+    WorkerResult w;
+    QSignalSpy shown(&w, &ResultWindow::recordShown);
+    w.openResult(QStringLiteral("8"));
+    QVERIFY(shown.wait(5000));
+    QVERIFY(w.preparedOn != nullptr);
+    QVERIFY(w.preparedOn != QThread::currentThread());
+    QCOMPARE(w.preparedSize, qsizetype(3)); // "内容8"
+
+    m_server->answer(QStringLiteral("/All/pk/op/91/id/9"),
+                     QByteArrayLiteral(R"({"status":"ok","message":"","data":{"dzid":"9","won":"平局","data":"坏"}})"));
+    w.shownContent.clear();
+    w.openResult(QStringLiteral("9"));
+    QTRY_COMPARE(dialogs.texts(), QStringList{QStringLiteral("数据解释错误或没有登录！")});
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(w.shownContent.isEmpty());
 }
 
 void ResultBaseTest::destroyedDuringWorkerFetch()
