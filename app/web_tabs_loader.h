@@ -12,7 +12,11 @@ class QWidget;
 //   m_tabs.add(0, [] { return web_tabs::create(web_tabs::Tab::Site, host); });
 namespace web_tabs {
 
-enum class Tab { Site, Rankings };
+enum class Tab
+{
+    Site,
+    Rankings
+};
 
 // Where the module is: reached from the program's folder by the same relative path in the
 // build tree and in an installation (<bindir>/../<libdir>/kelvra).
