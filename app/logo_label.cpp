@@ -43,7 +43,6 @@ LogoLabel::LogoLabel(QWidget* parent) : QLabel(parent)
     setAccessibleName(QStringLiteral("Kelvra官网"));
     setToolTip(QStringLiteral("打开Kelvra官网"));
     setFixedSize(161, 59);
-    setPixmap(logoPicture());
     setCursor(Qt::PointingHandCursor);
     connect(this, &LogoLabel::clicked, this, [] { QDesktopServices::openUrl(siteUrl()); });
 }
@@ -51,6 +50,15 @@ LogoLabel::LogoLabel(QWidget* parent) : QLabel(parent)
 QUrl LogoLabel::siteUrl()
 {
     return QUrl(TMyFun::webUrl(QStringLiteral("/")));
+}
+
+void LogoLabel::showEvent(QShowEvent* event)
+{
+    // Drawn when the main window first shows, after the login: the picture's bold Chinese face
+    // is not read before the login window.
+    if (pixmap().isNull())
+        setPixmap(logoPicture());
+    QLabel::showEvent(event);
 }
 
 void LogoLabel::mouseReleaseEvent(QMouseEvent* event)

@@ -17,5 +17,6 @@ signals:
     void clicked();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -8,9 +8,8 @@
 
 int main(int argc, char* argv[])
 {
-    // The embedded browsers share their OpenGL contexts with the windows; set before the
-    // application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: it makes an OpenGL context at start. The embedded
+    // browser's shared context is made when its module is loaded (web_tabs_loader.h).
     QApplication app(argc, argv);
     // The name picks the config folder. No display name: Qt would append it to every window
     // title, and each window sets its whole title itself.

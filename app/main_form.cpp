@@ -17,9 +17,9 @@
 #include "main_skin_res.h"
 #include "picture_tab_bar.h"
 #include "picture_tab_widget.h"
-#include "rankings_tab.h"
+#include "server_access.h"
 #include "skin_editor.h"
-#include "web_site_tab.h"
+#include "web_tabs_loader.h"
 
 namespace {
 
@@ -109,9 +109,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     buildCorner();
 
     registerDisciplineWindows(m_tabs);
-    // The two web tabs.
-    m_tabs.add(0, [] { return new WebSiteTab; });
-    m_tabs.add(11, [] { return new RankingsTab([] { return loginUser; }); });
+    // The two web tabs, from the browser module loaded on the first showing of either.
+    const web_tabs::Host host{&TMyFun::serverUrl, &TMyFun::webUrl, [] { return loginUser; }};
+    m_tabs.add(0, [host] { return web_tabs::create(web_tabs::Tab::Site, host); });
+    m_tabs.add(11, [host] { return web_tabs::create(web_tabs::Tab::Rankings, host); });
 }
 
 void TMainForm::buildCorner()

@@ -118,11 +118,12 @@ int main(int argc, char** argv)
         bench::print("  start -> first window mapped", bench::stats(mapped[p - 2]));
         bench::print("  peak resident memory", bench::stats(peak[p - 2]), "MiB");
     }
-    if (argc >= 4) {
-        const double base = bench::stats(mapped[0]).median;
-        const double baseMem = bench::stats(peak[0]).median;
-        for (int p = 3; p < argc; ++p)
-            std::printf("%s against %s: time %.2fx, peak memory %.2fx (medians)\n", argv[p], argv[2],
+    // Every program against each one before it in the list.
+    for (int a = 2; a < argc; ++a) {
+        const double base = bench::stats(mapped[a - 2]).median;
+        const double baseMem = bench::stats(peak[a - 2]).median;
+        for (int p = a + 1; p < argc; ++p)
+            std::printf("%s against %s: time %.2fx, peak memory %.2fx (medians)\n", argv[p], argv[a],
                         bench::stats(mapped[p - 2]).median / base, bench::stats(peak[p - 2]).median / baseMem);
     }
     xcb_disconnect(c);

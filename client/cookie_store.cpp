@@ -19,23 +19,36 @@ namespace {
 
 // The share handle and one mutex per kind of shared data. It is owned through a shared_ptr
 // so that easy handles running on worker threads can keep it alive after the store is gone.
+// The handle, and libcurl's initialisation (OpenSSL's with it), wait for the first request:
+// the store exists from the program's start, and the login window needs neither to show.
 struct Share
 {
     CURLSH* handle = nullptr;
+    std::once_flag made;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
 
-    Share()
+    Share() = default;
+
+    CURLSH* get()
     {
-        ensureCurlGlobalInit();
-        handle = curl_share_init();
-        if (!handle)
-            throw std::runtime_error("curl_share_init failed");
-        curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock);
-        curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
-        curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        std::call_once(made, [this] {
+            ensureCurlGlobalInit();
+            CURLSH* h = curl_share_init();
+            if (!h)
+                throw std::runtime_error("curl_share_init failed");
+            curl_share_setopt(h, CURLSHOPT_LOCKFUNC, &Share::lock);
+            curl_share_setopt(h, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+            curl_share_setopt(h, CURLSHOPT_USERDATA, this);
+            curl_share_setopt(h, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+            handle = h;
+        });
+        return handle;
     }
-    ~Share() { curl_share_cleanup(handle); }
+    ~Share()
+    {
+        if (handle)
+            curl_share_cleanup(handle);
+    }
     Share(const Share&) = delete;
     Share& operator=(const Share&) = delete;
 
@@ -64,13 +77,17 @@ CookieStore::~CookieStore() = default;
 
 CURLSH* CookieStore::share() const
 {
-    return m_impl->share->handle;
+    return m_impl->share->get();
 }
 
 std::shared_ptr<void> cookieShareKeepAlive(const CookieStore& store)
 {
-    const std::shared_ptr<Share>& share = store.m_impl->share;
-    return std::shared_ptr<void>(share, share->handle); // owns the Share, points at the handle
+    return store.m_impl->share;
+}
+
+CURLSH* cookieShareHandle(const std::shared_ptr<void>& keepAlive)
+{
+    return static_cast<Share*>(keepAlive.get())->get();
 }
 
 TDM1::TDM1()

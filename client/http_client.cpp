@@ -38,7 +38,6 @@ QByteArray encodeForm(const FormFields& fields)
 
 HttpClient::HttpClient(Kind kind, CookieStore* store) : m_kind(kind), m_store(nullptr)
 {
-    ensureCurlGlobalInit();
     if (kind == Kind::Download)
         return;
     if (!store) {
@@ -87,6 +86,9 @@ void addHeader(HeaderList& list, const char* line)
 
 QByteArray HttpClient::perform(const QString& url, const QByteArray* postBody)
 {
+    // On the first request, not when the client is made: the login window makes its client
+    // before it shows.
+    ensureCurlGlobalInit();
     EasyHandle curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
         throw HttpError("curl_easy_init failed");
@@ -131,7 +133,7 @@ QByteArray HttpClient::perform(const QString& url, const QByteArray* postBody)
 
     if (m_shareKeepAlive) {
         // Through the kept reference: the store itself may be gone by the time a worker runs.
-        curl_easy_setopt(h, CURLOPT_SHARE, m_shareKeepAlive.get());
+        curl_easy_setopt(h, CURLOPT_SHARE, cookieShareHandle(m_shareKeepAlive));
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, ""); // the engine must be on to send shared cookies
     }
     if (postBody) {

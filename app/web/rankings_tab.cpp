@@ -14,7 +14,6 @@
 #include "browser_mouse_filter.h"
 #include "controls.h"
 #include "ranking_items.h"
-#include "server_access.h"
 #include "web_engine_setup.h"
 
 namespace {
@@ -57,8 +56,7 @@ QIcon blankIcon()
 
 } // namespace
 
-RankingsTab::RankingsTab(std::function<QString()> userName, QWidget* parent)
-    : QWidget(parent), m_userName(std::move(userName))
+RankingsTab::RankingsTab(web_tabs::Host host, QWidget* parent) : QWidget(parent), m_host(std::move(host))
 {
     prepareWebEngine();
     setObjectName(QStringLiteral("MlSkinTabSheet2"));
@@ -135,16 +133,16 @@ RankingsTab::~RankingsTab() = default;
 
 void RankingsTab::mlskntlbr1ItemClick(int index)
 {
-    const QString path = ranking_items::pathOf(index, m_userName ? m_userName() : QString());
+    const QString path = ranking_items::pathOf(index, m_host.userName ? m_host.userName() : QString());
     if (path.isEmpty())
         return;
     // The path is already percent-encoded: keep it as it is.
-    WebBrowser1->load(QUrl(TMyFun::serverUrl(path), QUrl::StrictMode));
+    WebBrowser1->load(QUrl(m_host.serverUrl(path), QUrl::StrictMode));
 }
 
 void RankingsTab::MlSkinTabSheet2Show()
 {
-    WebBrowser1->load(QUrl(TMyFun::serverUrl(ranking_items::all().first().path)));
+    WebBrowser1->load(QUrl(m_host.serverUrl(ranking_items::all().first().path)));
 }
 
 void RankingsTab::showEvent(QShowEvent* event)

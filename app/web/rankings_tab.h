@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QList>
 #include <QWidget>
+
+#include "web_tabs.h"
 
 class BrowserMouseFilter;
 class QAction;
@@ -20,8 +20,8 @@ class RankingsTab : public QWidget
 {
     Q_OBJECT
 public:
-    // `userName` gives the logged-in player for "我的成绩版".
-    explicit RankingsTab(std::function<QString()> userName, QWidget* parent = nullptr);
+    // The host's userName gives the logged-in player for "我的成绩版"; its serverUrl the pages.
+    explicit RankingsTab(web_tabs::Host host, QWidget* parent = nullptr);
     ~RankingsTab() override;
 
     QFrame* MlSkinPanel2 = nullptr;
@@ -38,6 +38,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::function<QString()> m_userName;
+    web_tabs::Host m_host;
     QActionGroup* m_group = nullptr;
 };

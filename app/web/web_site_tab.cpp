@@ -4,10 +4,9 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "server_access.h"
 #include "web_engine_setup.h"
 
-WebSiteTab::WebSiteTab(QWidget* parent) : QWidget(parent)
+WebSiteTab::WebSiteTab(web_tabs::Host host, QWidget* parent) : QWidget(parent), m_host(std::move(host))
 {
     prepareWebEngine();
     setObjectName(QStringLiteral("MlSkinTabSheet3"));
@@ -22,7 +21,7 @@ WebSiteTab::WebSiteTab(QWidget* parent) : QWidget(parent)
 
 void WebSiteTab::MlSkinTabSheet3Show()
 {
-    WebBrowser2->load(QUrl(TMyFun::webUrl(QStringLiteral("/news"))));
+    WebBrowser2->load(QUrl(m_host.webUrl(QStringLiteral("/news"))));
 }
 
 void WebSiteTab::showEvent(QShowEvent* event)

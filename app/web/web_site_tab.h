@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "web_tabs.h"
+
 class QWebEngineView;
 
 // The web-site tab ("Kelvra官网"): the public web site's news page, loaded again on every
@@ -10,7 +12,8 @@ class WebSiteTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit WebSiteTab(QWidget* parent = nullptr);
+    // The host's webUrl gives the news page's address.
+    explicit WebSiteTab(web_tabs::Host host, QWidget* parent = nullptr);
 
     QWebEngineView* WebBrowser2 = nullptr;
 
@@ -19,4 +22,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    web_tabs::Host m_host;
 };

@@ -1,11 +1,13 @@
 // Start-up gate and main window: the login decides whether the program goes on, the tabs are
-// pictures, and each tab's window is created once, on its first showing, filling the tab.
+// pictures, and each tab's window is created once, on its first showing, filling the tab. The
+// embedded browser and its OpenGL context come with the first web tab, not before the login.
 #include <memory>
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 #include "picture_tab_bar.h"
 #include "server_access.h"
 #include "server_process.h"
+#include "web_tabs_loader.h"
 
 namespace {
 const QString kUser = QStringLiteral("bob");
@@ -33,6 +36,15 @@ void whenLoginShows(std::function<void(TFormLogin*)> body)
         body(qobject_cast<TFormLogin*>(QApplication::activeModalWidget()));
     });
 }
+
+// Whether a shared library whose file name starts so is mapped into this process.
+bool mapped(const QString& library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromLatin1(maps.readAll()).contains(QLatin1Char('/') + library);
+}
 } // namespace
 
 class TestMainWindow : public QObject
@@ -41,6 +53,9 @@ class TestMainWindow : public QObject
 
 private slots:
     void initTestCase();
+    void browserComesWithItsTabNotBeforeTheLogin(); // first: nothing else has shown a web tab yet
+    void browserModuleThatCannotLoadSaysWhy_data();
+    void browserModuleThatCannotLoadSaysWhy();
     void closingTheLoginWindowEndsTheProgram();
     void rejectedLoginKeepsTheWindowThenAcceptedShowsMainWindow();
     void tabWindowIsCreatedOnceAndFillsItsTab();
@@ -61,6 +76,7 @@ void TestMainWindow::initTestCase()
     QVERIFY(m_server.start());
     QVERIFY(m_server.addUser(kUser, kPassword));
     ClientSettings::current().serverBase = m_server.baseUrl();
+    ClientSettings::current().webBase = m_server.baseUrl();
 }
 
 std::unique_ptr<TMainForm> TestMainWindow::makeForm()
@@ -68,6 +84,65 @@ std::unique_ptr<TMainForm> TestMainWindow::makeForm()
     auto form = std::make_unique<TMainForm>();
     form->setLoginForm(std::make_unique<TFormLogin>(&m_store, m_dir.filePath(QStringLiteral("login.ini"))));
     return form;
+}
+
+void TestMainWindow::browserComesWithItsTabNotBeforeTheLogin()
+{
+    auto form = makeForm();
+    bool engineAtLogin = true;
+    bool glAtLogin = true;
+    whenLoginShows([&](TFormLogin* login) {
+        engineAtLogin = mapped(QStringLiteral("libQt6WebEngineCore")) || mapped(QStringLiteral("libQt6Quick"));
+        glAtLogin = QOpenGLContext::globalShareContext() != nullptr;
+        login->edt1->setText(kUser);
+        login->edt2->setText(kPassword);
+        login->btn4->click();
+    });
+    QVERIFY(form->FormCreate());
+    QVERIFY(!engineAtLogin);
+    QVERIFY(!glAtLogin);
+
+    // The web-site tab shows first: the module is loaded and its browser opens the news.
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QWidget* tab = form->tabs().window(0);
+    QVERIFY(tab);
+    QCOMPARE(tab->objectName(), QStringLiteral("MlSkinTabSheet3"));
+    QObject* browser = tab->findChild<QWidget*>(QStringLiteral("WebBrowser2"));
+    QVERIFY(browser && browser->inherits("QWebEngineView"));
+    QTRY_COMPARE(browser->property("url").toUrl(), QUrl(TMyFun::webUrl(QStringLiteral("/news"))));
+    QVERIFY(mapped(QStringLiteral("libQt6WebEngineCore")));
+    QVERIFY(QOpenGLContext::globalShareContext());
+
+    // The rankings tab comes from the same module, asking the server of the settings.
+    form->mlsknpgcntrl1->setCurrentIndex(11);
+    QWidget* rankings = form->tabs().window(11);
+    QVERIFY(rankings);
+    QObject* rankingsBrowser = rankings->findChild<QWidget*>(QStringLiteral("WebBrowser1"));
+    QVERIFY(rankingsBrowser);
+    QTRY_COMPARE(rankingsBrowser->property("url").toUrl(),
+                 QUrl(m_server.baseUrl() + QStringLiteral("/data/show/type/num")));
+}
+
+void TestMainWindow::browserModuleThatCannotLoadSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a library") << QByteArray("not a shared object\n");
+}
+
+void TestMainWindow::browserModuleThatCannotLoadSaysWhy()
+{
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(QStringLiteral("kelvra-web-%1.so").arg(QTest::currentDataTag()));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QString error;
+    QCOMPARE(web_tabs::load(path, &error), nullptr);
+    QVERIFY2(error.contains(path), qPrintable(error));
 }
 
 void TestMainWindow::closingTheLoginWindowEndsTheProgram()

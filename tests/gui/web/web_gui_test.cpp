@@ -39,6 +39,12 @@ namespace {
 
 const QString kPlayer = QStringLiteral("张三");
 
+// The addresses of the settings, the player logged in.
+web_tabs::Host playerHost()
+{
+    return {&TMyFun::serverUrl, &TMyFun::webUrl, [] { return kPlayer; }};
+}
+
 // Runs a script in the page and returns its result.
 QVariant evaluate(QWebEngineView* view, const QString& script)
 {
@@ -161,7 +167,7 @@ bool WebTabsTest::requested(const QString& target)
 
 void WebTabsTest::rankingItemsLoadTheirPages()
 {
-    RankingsTab tab([] { return kPlayer; });
+    RankingsTab tab(playerHost());
     tab.resize(1000, 650);
     QVERIFY(load(tab.WebBrowser1, [&] { tab.show(); }));
     QCOMPARE(tab.mlskntlbr1->orientation(), Qt::Vertical);
@@ -205,7 +211,7 @@ void WebTabsTest::rankingItemsLoadTheirPages()
 
 void WebTabsTest::showingTheTabReloadsNumbersAndKeepsThePressedItem()
 {
-    RankingsTab tab([] { return kPlayer; });
+    RankingsTab tab(playerHost());
     tab.resize(1000, 650);
     QVERIFY(load(tab.WebBrowser1, [&] { tab.show(); }));
     QVERIFY(load(tab.WebBrowser1, [&] { tab.items[3]->trigger(); }));
@@ -220,7 +226,7 @@ void WebTabsTest::showingTheTabReloadsNumbersAndKeepsThePressedItem()
 
 void WebTabsTest::playerPageHasThePlotAndStyles()
 {
-    RankingsTab tab([] { return kPlayer; });
+    RankingsTab tab(playerHost());
     tab.resize(1000, 650);
     QVERIFY(load(tab.WebBrowser1, [&] { tab.show(); }));
     QVERIFY(load(tab.WebBrowser1, [&] { tab.items[ranking_items::userItem]->trigger(); }));
@@ -235,7 +241,7 @@ void WebTabsTest::playerPageHasThePlotAndStyles()
 
 void WebTabsTest::rankingsBrowserNeverSeesTheRightButton()
 {
-    RankingsTab tab([] { return kPlayer; });
+    RankingsTab tab(playerHost());
     tab.resize(1000, 650);
     QVERIFY(load(tab.WebBrowser1, [&] { tab.show(); }));
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
@@ -248,7 +254,7 @@ void WebTabsTest::rankingsBrowserNeverSeesTheRightButton()
 
 void WebTabsTest::newsShowsRealItemsAndKeepsItsMenu()
 {
-    WebSiteTab tab;
+    WebSiteTab tab(playerHost());
     tab.resize(1000, 650);
     QVERIFY(load(tab.WebBrowser2, [&] { tab.show(); }));
     QCOMPARE(tab.WebBrowser2->url().toString(), m_server.baseUrl() + QStringLiteral("/news"));
@@ -275,8 +281,9 @@ void WebTabsTest::logoOpensTheSiteAndMenuOpensSkins()
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    // The web-site tab is the first one shown.
+    // The web-site tab is the first one shown, its browser from the module.
     QTRY_VERIFY(form.tabs().window(0) != nullptr);
+    QVERIFY(requested(QStringLiteral("/news")));
     QCOMPARE(form.img1->size(), QSize(161, 59));
     QCOMPARE(form.img1->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(form.img1, Qt::LeftButton);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include "web_tabs.h"
+
+class QWidget;
+
+// Loads the module of the two browser tabs (web_tabs.h) on first use, so that neither Qt
+// WebEngine nor its OpenGL context is part of the program's start.
+//
+//   m_tabs.add(0, [] { return web_tabs::create(web_tabs::Tab::Site, host); });
+namespace web_tabs {
+
+enum class Tab
+{
+    Site,
+    Rankings
+};
+
+// Where the module is: reached from the program's folder by the same relative path in the
+// build tree and in an installation (<bindir>/../<libdir>/kelvra).
+QString defaultModulePath();
+
+// The factory of the module at `path`, loaded on the first call and kept for the program's
+// life; nullptr, with the reason in `error`, when the module cannot be loaded. Before the first
+// load it makes the OpenGL context that the browser shares with the windows.
+const Factory* load(const QString& path, QString* error = nullptr);
+
+// The tab, made by the module at defaultModulePath(); when the module cannot be loaded, a
+// label in its place that says so.
+QWidget* create(Tab tab, const Host& host);
+
+} // namespace web_tabs
