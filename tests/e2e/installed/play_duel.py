@@ -4,7 +4,8 @@ accessibility tree (AT-SPI), by the names screen readers read, and the keyboard 
 
     play_duel.py USER PASSWORD [SCREENSHOT_FOLDER]
 
-Logs in from the login window, opens the "随机数字" tab, accepts the practice opponent's
+Logs in from the login window, sees the news page in the first tab (the browser module),
+opens the "随机数字" tab, accepts the practice opponent's
 challenge ("陪练") from the table, memorises the first digits, types them in when recall
 begins, lets the recall clock hand the answer in and reads the result window. Run by
 scripts/install-test.sh inside a session bus with the accessibility bus started and
@@ -111,6 +112,9 @@ def main(user, password, shots):
     main_window = wait_for("the main window after the login",
                            lambda: window("frame", "----Kelvra在线对战平台----"))
     print("logged in: the main window is open")
+    # The first tab is the web site's news, shown by the browser module from its installed place.
+    wait_for("the news page in the first tab", lambda: find(main_window, "document web"), timeout=60)
+    print("the news tab shows its page")
 
     press(wait_for("the 随机数字 tab", lambda: find(main_window, "page tab", "随机数字")))
     page = find(main_window, "filler", "随机数字")
