@@ -199,6 +199,24 @@ TEST_F(HttpLimitsTest, BodiesNeedALengthWithinTheLimit)
     }
 }
 
+// A client that asks before sending its body gets the go-ahead at once (the server writes
+// an answer's pieces together, but never keeps them while it waits for input).
+TEST_F(HttpLimitsTest, ClientsWaitingForContinueGetItBeforeSendingTheirBody)
+{
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.connected());
+    const std::string body = "user=nobody&password=x";
+    connection.send("POST /User/userlogin/ HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n");
+    const std::string interim = connection.receive(1s);
+    EXPECT_EQ(statusLine(interim), "HTTP/1.1 100 Continue") << interim;
+    connection.send(body);
+    const std::string reply = connection.receive(1s);
+    EXPECT_EQ(statusLine(reply), "HTTP/1.1 200 OK") << reply;
+    EXPECT_NE(reply.find("\"status\""), std::string::npos) << reply;
+}
+
 TEST_F(HttpLimitsTest, TheAnswerToTheLargestNumbersChallengeIsAccepted)
 {
     PlatformApi alice(m_server), bob(m_server);
