@@ -35,6 +35,7 @@ OpenListing::OpenListing(sqlite3* db) : m_db(db)
 
 OpenListing::~OpenListing()
 {
+    sqlite3_finalize(m_dataVersion);
     sqlite3_update_hook(m_db, nullptr, nullptr);
     sqlite3_rollback_hook(m_db, nullptr, nullptr);
 }
@@ -61,10 +62,19 @@ void OpenListing::rolledBack(void* self)
     listing->m_changed.clear();
 }
 
-std::int64_t OpenListing::dataVersion() const
+// Asked before every listing: prepared once.
+std::int64_t OpenListing::dataVersion()
 {
-    Statement st(m_db, "PRAGMA data_version");
-    return st.step() ? st.int64(0) : 0;
+    if (!m_dataVersion &&
+        sqlite3_prepare_v3(m_db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_dataVersion, nullptr) !=
+            SQLITE_OK)
+        throw StoreError(sqlite3_errmsg(m_db));
+    const int rc = sqlite3_step(m_dataVersion);
+    const std::int64_t version = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersion, 0) : 0;
+    sqlite3_reset(m_dataVersion);
+    if (rc != SQLITE_ROW)
+        throw StoreError(sqlite3_errmsg(m_db));
+    return version;
 }
 
 const std::vector<std::int64_t>& OpenListing::ids(const std::string& discipline, std::int64_t now,

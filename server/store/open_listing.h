@@ -6,6 +6,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kelvra::server {
 
@@ -70,7 +71,7 @@ private:
 
     static void changed(void* self, int operation, const char* database, const char* table, long long rowid);
     static void rolledBack(void* self);
-    std::int64_t dataVersion() const;
+    std::int64_t dataVersion();
     void followChanges();
     Row readRow(std::int64_t id) const;
     void follow(const std::string& discipline, Entry& entry, std::int64_t id, const Row& row);
@@ -80,6 +81,7 @@ private:
     void read(Entry& entry, const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
 
     sqlite3* m_db;
+    sqlite3_stmt* m_dataVersion = nullptr;
     // Rows of the challenges table changed on this connection and not yet followed.
     std::vector<std::int64_t> m_changed;
     // A change the kept lists cannot follow: every list is read again.

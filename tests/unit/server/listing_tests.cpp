@@ -290,8 +290,9 @@ TEST_F(ListingTest, FollowedChangesMatchAFullReadAfterEveryStep)
             const std::vector<std::int64_t> want = fullRead(discipline, now);
             ASSERT_EQ(kept, want) << discipline << " at +" << now - kT0;
             auto& last = seen[discipline];
-            if (last.first == version)
+            if (last.first == version) {
                 ASSERT_EQ(last.second, want) << discipline << " changed under version " << version;
+            }
             last = {version, want};
         }
     }

@@ -141,8 +141,9 @@ TEST_F(SessionActivityTest, CachedSessionsLeaveRefusalsAndActivityToTheStore)
             raw("DELETE FROM sessions");
         const auto session = sessionOf(m_request, *m_db, &cache);
         EXPECT_EQ(session.has_value(), c.valid);
-        if (!c.rowRemoved)
+        if (!c.rowRemoved) {
             EXPECT_EQ(storedLastSeen() >= now, c.written) << storedLastSeen() - now;
+        }
     }
 }
 
