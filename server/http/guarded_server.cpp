@@ -44,13 +44,28 @@ void addressOf(socket_t sock, bool peer, std::string& ip, int& port)
     }
 }
 
-// The connection's two addresses, asked of the kernel once per connection rather than for
-// every request on it.
+// One of the connection's two addresses, asked of the kernel once per connection rather than
+// for every request on it.
+struct KnownAddress
+{
+    bool known = false;
+    std::string ip;
+    int port = 0;
+
+    void get(socket_t sock, bool peer, std::string& ipOut, int& portOut)
+    {
+        if (!known) {
+            addressOf(sock, peer, ip, port);
+            known = true;
+        }
+        ipOut = ip;
+        portOut = port;
+    }
+};
+
 struct Endpoints
 {
-    bool remoteKnown = false, localKnown = false;
-    std::string remoteIp, localIp;
-    int remotePort = 0, localPort = 0;
+    KnownAddress remote, local;
 };
 
 // The pieces of one answer (httplib writes the header block and the body apart) are kept up
@@ -125,21 +140,11 @@ public:
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override
     {
-        if (!m_endpoints.remoteKnown) {
-            addressOf(m_sock, true, m_endpoints.remoteIp, m_endpoints.remotePort);
-            m_endpoints.remoteKnown = true;
-        }
-        ip = m_endpoints.remoteIp;
-        port = m_endpoints.remotePort;
+        m_endpoints.remote.get(m_sock, true, ip, port);
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override
     {
-        if (!m_endpoints.localKnown) {
-            addressOf(m_sock, false, m_endpoints.localIp, m_endpoints.localPort);
-            m_endpoints.localKnown = true;
-        }
-        ip = m_endpoints.localIp;
-        port = m_endpoints.localPort;
+        m_endpoints.local.get(m_sock, false, ip, port);
     }
     socket_t socket() const override { return m_sock; }
 
