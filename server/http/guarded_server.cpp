@@ -63,9 +63,14 @@ struct KnownAddress
     }
 };
 
-struct Endpoints
+// What belongs to the connection rather than to one request on it: its addresses, and input
+// read but not yet taken (a client may send its next request before it has read the answer).
+struct ConnectionState
 {
     KnownAddress remote, local;
+    std::vector<char> input = std::vector<char>(4096);
+    size_t begin = 0;
+    size_t end = 0;
 };
 
 // The pieces of one answer (httplib writes the header block and the body apart) are kept up
@@ -80,10 +85,10 @@ class GuardedStream final : public httplib::Stream
 {
 public:
     GuardedStream(socket_t sock, const HttpLimits& limits, std::chrono::milliseconds readTimeout,
-                  std::chrono::milliseconds writeTimeout, Endpoints& endpoints)
-        : m_sock(sock), m_endpoints(endpoints), m_limits(limits), m_readTimeout(readTimeout), m_writeTimeout(writeTimeout),
+                  std::chrono::milliseconds writeTimeout, ConnectionState& connection)
+        : m_sock(sock), m_connection(connection), m_limits(limits), m_readTimeout(readTimeout), m_writeTimeout(writeTimeout),
           m_headerDeadline(Clock::now() + limits.headerTime), m_requestDeadline(Clock::now() + limits.requestTime),
-          m_buffer(4096)
+          m_buffer(connection.input), m_begin(connection.begin), m_end(connection.end)
     {
     }
 
@@ -140,11 +145,11 @@ public:
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override
     {
-        m_endpoints.remote.get(m_sock, true, ip, port);
+        m_connection.remote.get(m_sock, true, ip, port);
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override
     {
-        m_endpoints.local.get(m_sock, false, ip, port);
+        m_connection.local.get(m_sock, false, ip, port);
     }
     socket_t socket() const override { return m_sock; }
 
@@ -250,15 +255,15 @@ private:
     }
 
     socket_t m_sock;
-    Endpoints& m_endpoints;
+    ConnectionState& m_connection;
     const HttpLimits& m_limits;
     std::chrono::milliseconds m_readTimeout;
     std::chrono::milliseconds m_writeTimeout;
     Clock::time_point m_headerDeadline;
     Clock::time_point m_requestDeadline;
-    std::vector<char> m_buffer;
-    size_t m_begin = 0;
-    size_t m_end = 0;
+    std::vector<char>& m_buffer;
+    size_t& m_begin;
+    size_t& m_end;
     bool m_inHeaders = true;
     size_t m_headerBytes = 0;
     size_t m_lines = 0;
@@ -295,11 +300,11 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     const auto readTimeout = toDuration(read_timeout_sec_, read_timeout_usec_);
     const auto writeTimeout = toDuration(write_timeout_sec_, write_timeout_usec_);
     bool ok = false;
-    Endpoints endpoints;
+    ConnectionState connection;
     for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
         const auto idleUntil = Clock::now() + idleLimit;
-        bool readable = false;
-        while (svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
+        bool readable = connection.begin < connection.end;
+        while (!readable && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
             pollfd p{sock, POLLIN, 0};
             const int r = ::poll(&p, 1, std::min(100, std::max(1, millisecondsUntil(idleUntil))));
             if (r > 0) {
@@ -311,7 +316,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
         }
         if (!readable)
             break;
-        GuardedStream stream(sock, m_limits, readTimeout, writeTimeout, endpoints);
+        GuardedStream stream(sock, m_limits, readTimeout, writeTimeout, connection);
         t_current = &stream;
         bool closed = false;
         ok = process_request(stream, left == 1, closed, nullptr);
