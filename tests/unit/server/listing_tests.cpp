@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 
 using namespace kelvra::server;
@@ -201,7 +202,8 @@ TEST_F(ListingTest, FollowedChangesMatchAFullReadAfterEveryStep)
     m_db.reset();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-    OpenListing listing(db);
+    // Its prepared statements go before the connection closes.
+    auto listing = std::make_unique<OpenListing>(db);
     sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     const auto run = [db](const std::string& sql) {
         char* error = nullptr;
@@ -275,7 +277,7 @@ TEST_F(ListingTest, FollowedChangesMatchAFullReadAfterEveryStep)
                 // Listed inside a transaction that is then undone.
                 run("BEGIN");
                 run("UPDATE challenges SET status = 'open' WHERE status = 'completed'");
-                ASSERT_EQ(listing.ids(discipline, now, kGrace), fullRead(discipline, now));
+                ASSERT_EQ(listing->ids(discipline, now, kGrace), fullRead(discipline, now));
                 run("ROLLBACK");
                 allowedReads += 3;
                 ++undone;
@@ -285,8 +287,8 @@ TEST_F(ListingTest, FollowedChangesMatchAFullReadAfterEveryStep)
             }
         }
         for (const std::string& discipline : disciplines) {
-            const std::uint64_t version = listing.version(discipline, now, kGrace);
-            const std::vector<std::int64_t> kept = listing.ids(discipline, now, kGrace);
+            const std::uint64_t version = listing->version(discipline, now, kGrace);
+            const std::vector<std::int64_t> kept = listing->ids(discipline, now, kGrace);
             const std::vector<std::int64_t> want = fullRead(discipline, now);
             ASSERT_EQ(kept, want) << discipline << " at +" << now - kT0;
             auto& last = seen[discipline];
@@ -304,8 +306,9 @@ TEST_F(ListingTest, FollowedChangesMatchAFullReadAfterEveryStep)
     };
     EXPECT_GT(stale(), 0) << "no acceptance turned stale";
     EXPECT_GT(undone, 0);
-    EXPECT_LE(listing.fullReads(), allowedReads);
-    sqlite3_close(db);
+    EXPECT_LE(listing->fullReads(), allowedReads);
+    listing.reset();
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
 
 TEST_F(ListingTest, ListingReadsItsIndexWithoutSortingAndExpiryUsesItsIndex)
