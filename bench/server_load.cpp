@@ -672,7 +672,12 @@ void pagePhase(const Options& o, const std::filesystem::path& tmp)
     // In the listed discipline: a new open challenge at the top of the listing before every
     // request (every page moves by one and is rendered again), taken after it.
     const std::int64_t readerId = s.server->database().findUser("reader")->id;
-    enum class Change { None, Elsewhere, Listed };
+    enum class Change
+    {
+        None,
+        Elsewhere,
+        Listed
+    };
     for (const Change change : {Change::None, Change::Elsewhere, Change::Listed}) {
         std::vector<std::vector<double>> times(paths.size());
         const auto end =

@@ -86,9 +86,10 @@ class GuardedStream final : public httplib::Stream
 public:
     GuardedStream(socket_t sock, const HttpLimits& limits, std::chrono::milliseconds readTimeout,
                   std::chrono::milliseconds writeTimeout, ConnectionState& connection)
-        : m_sock(sock), m_connection(connection), m_limits(limits), m_readTimeout(readTimeout), m_writeTimeout(writeTimeout),
-          m_headerDeadline(Clock::now() + limits.headerTime), m_requestDeadline(Clock::now() + limits.requestTime),
-          m_buffer(connection.input), m_begin(connection.begin), m_end(connection.end)
+        : m_sock(sock), m_connection(connection), m_limits(limits), m_readTimeout(readTimeout),
+          m_writeTimeout(writeTimeout), m_headerDeadline(Clock::now() + limits.headerTime),
+          m_requestDeadline(Clock::now() + limits.requestTime), m_buffer(connection.input), m_begin(connection.begin),
+          m_end(connection.end)
     {
     }
 

@@ -65,9 +65,8 @@ void OpenListing::rolledBack(void* self)
 // Asked before every listing: prepared once.
 std::int64_t OpenListing::dataVersion()
 {
-    if (!m_dataVersion &&
-        sqlite3_prepare_v3(m_db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_dataVersion, nullptr) !=
-            SQLITE_OK)
+    if (!m_dataVersion && sqlite3_prepare_v3(m_db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_dataVersion,
+                                             nullptr) != SQLITE_OK)
         throw StoreError(sqlite3_errmsg(m_db));
     const int rc = sqlite3_step(m_dataVersion);
     const std::int64_t version = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersion, 0) : 0;
@@ -202,8 +201,8 @@ void OpenListing::readValidUntil(const std::string& discipline, Entry& entry)
 {
     Statement next(m_db, "SELECT MIN(taken_until) FROM challenges WHERE discipline = ?1 AND taken_until >= ?2 - ?3");
     next.bind(1, discipline).bind(2, entry.readAt).bind(3, entry.graceMs);
-    entry.validUntil = next.step() && !next.isNull(0) ? next.int64(0) + entry.graceMs + 1
-                                                       : std::numeric_limits<std::int64_t>::max();
+    entry.validUntil =
+        next.step() && !next.isNull(0) ? next.int64(0) + entry.graceMs + 1 : std::numeric_limits<std::int64_t>::max();
 }
 
 void OpenListing::read(Entry& entry, const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
