@@ -11,6 +11,7 @@
 #include "accounts/password_hash.h"
 #include "core/clock.h"
 #include "http/platform_server.h"
+#include "match/match_service.h"
 #include "store/database.h"
 
 #include "data_cipher.h"
@@ -36,6 +37,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -346,69 +348,182 @@ Options parse(int argc, char** argv)
     return o;
 }
 
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The time this process's threads have spent ready to run but waiting for a core, in ms
+// (the second figure of each thread's schedstat; 0 where the kernel does not keep it).
+double runQueueWaitMs()
+{
+    double ns = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double running = 0, waiting = 0;
+        if (stat >> running >> waiting)
+            ns += waiting;
+    }
+    return ns / 1e6;
+}
+
+// Wall time of one step, the CPU time the process spent on it (split into this thread's and
+// the other threads', which are the server's while a login is on the wire) and the time its
+// threads waited for a core, all in ms.
+struct Spent
+{
+    std::vector<double> wall, cpu, otherCpu, waited;
+    void time(const std::function<void()>& step)
+    {
+        const double waitBefore = runQueueWaitMs();
+        const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID), threadBefore = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const auto sent = Clock::now();
+        step();
+        wall.push_back(msSince(sent));
+        const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
+        cpu.push_back(process);
+        otherCpu.push_back(process - (cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadBefore));
+        waited.push_back(runQueueWaitMs() - waitBefore);
+    }
+};
+
+// The median of a[n] - b[from + n].
+double medianOfPairs(const std::vector<double>& a, const std::vector<double>& b, std::size_t from)
+{
+    std::vector<double> d;
+    for (std::size_t n = 0; n < a.size() && from + n < b.size(); ++n)
+        d.push_back(a[n] - b[from + n]);
+    std::sort(d.begin(), d.end());
+    return d.empty() ? 0.0 : d[d.size() / 2];
+}
+
 void loginPhase(const Options& o, Server& s, std::vector<Player>& players)
 {
     std::printf("\n## Logins (%d players, one at a time)\n\n", o.players);
-    std::vector<double> fresh, kept, derive;
+    Spent fresh, kept, derive, checked;
     for (int n = 0; n < o.players; ++n) {
         players.push_back({"player" + std::to_string(n), {}});
         s.server->accounts().create(players.back().name, kPassword);
     }
     // One PBKDF2 of the same cost before each login, so both see the same machine.
     const std::string salt = password_hash::randomHex(16);
-    auto timeDerive = [&] {
-        const auto sent = Clock::now();
-        password_hash::derive(kPassword, salt, password_hash::kIterations);
-        derive.push_back(msSince(sent));
-    };
+    auto timeDerive = [&] { derive.time([&] { password_hash::derive(kPassword, salt, password_hash::kIterations); }); };
     for (Player& p : players) {
         timeDerive();
         auto c = client(s.port, false);
-        const auto sent = Clock::now();
-        auto cookie = login(*c, p.name);
-        fresh.push_back(msSince(sent));
+        std::optional<std::string> cookie;
+        fresh.time([&] { cookie = login(*c, p.name); });
         p.cookie = cookie.value_or("");
     }
-    std::vector<double> checked;
     for (int n = 0; n < o.players; ++n) {
         timeDerive();
-        const auto sent = Clock::now();
         // What the login route does besides reading the form: the check and the session rows.
-        const auto id = s.server->accounts().authenticate(players[0].name, kPassword);
-        const std::int64_t now = clock::nowMs();
-        s.server->database().deleteSessionsIdleSince(now - 24LL * 3600 * 1000);
-        s.server->database().createSession(password_hash::sha256Hex(password_hash::randomHex(32)), id.value_or(0),
-                                           "pcPro", now);
-        checked.push_back(msSince(sent));
+        checked.time([&] {
+            const auto id = s.server->accounts().authenticate(players[0].name, kPassword);
+            const std::int64_t now = clock::nowMs();
+            s.server->database().deleteSessionsIdleSince(now - 24LL * 3600 * 1000);
+            s.server->database().createSession(password_hash::sha256Hex(password_hash::randomHex(32)), id.value_or(0),
+                                               "pcPro", now);
+        });
     }
     auto keptClient = client(s.port, true);
     for (int n = 0; n < o.players; ++n) {
         timeDerive();
-        const auto sent = Clock::now();
-        login(*keptClient, players[0].name);
-        kept.push_back(msSince(sent));
+        kept.time([&] { login(*keptClient, players[0].name); });
     }
-    printHeader();
-    const Figures pbkdf2 = summarise(derive, 0, 0);
-    const Figures onNew = summarise(fresh, 0, 0);
-    const Figures onKept = summarise(kept, 0, 0);
-    printRow("PBKDF2 alone (in process)", pbkdf2);
-    printRow("check and session rows (in process)", summarise(checked, 0, 0));
-    printRow("login, new connection", onNew);
-    printRow("login, kept-alive connection", onKept);
-    // Each login paired with the PBKDF2 timed just before it: the median of the differences.
-    auto beyond = [&](const std::vector<double>& logins, std::size_t from) {
-        std::vector<double> d;
-        for (std::size_t n = 0; n < logins.size(); ++n)
-            d.push_back(logins[n] - derive[from + n]);
-        std::sort(d.begin(), d.end());
-        return d.empty() ? 0.0 : d[d.size() / 2];
+    std::printf("| %-44s | %9s | %8s | %8s | %10s | %10s |\n|---|---|---|---|---|---|\n", "measure (p50, ms)", "wall",
+                "wall p99", "CPU", "other thr.", "core wait");
+    auto p50 = [](const std::vector<double>& v) { return summarise(v, 0, 0).p50; };
+    auto row = [&](const char* what, const Spent& t) {
+        std::printf("| %-44s | %9.3f | %8.3f | %8.3f | %10.3f | %10.3f |\n", what, p50(t.wall),
+                    summarise(t.wall, 0, 0).p99, p50(t.cpu), p50(t.otherCpu), p50(t.waited));
     };
-    std::printf("\nlogin minus the PBKDF2 just before it (median of pairs): new connection %.3f ms, kept alive "
-                "%.3f ms\n",
-                beyond(fresh, 0), beyond(kept, fresh.size() + checked.size()));
-    std::printf("check and session rows in process minus the PBKDF2 just before it: %.3f ms\n",
-                beyond(checked, fresh.size()));
+    row("PBKDF2 alone (in process)", derive);
+    row("check and session rows (in process)", checked);
+    row("login, new connection", fresh);
+    row("login, kept-alive connection", kept);
+    // Each login paired with the PBKDF2 timed just before it: the median of the differences.
+    const std::size_t keptFrom = fresh.wall.size() + checked.wall.size();
+    // CPU: the server's threads for a login over HTTP, this thread for the in-process row.
+    auto pairs = [&](const char* what, const Spent& t, const std::vector<double>& cpu, std::size_t from) {
+        std::printf("  %-36s wall %+7.3f, CPU %+7.3f, core wait %+7.3f ms\n", what,
+                    medianOfPairs(t.wall, derive.wall, from), medianOfPairs(cpu, derive.cpu, from),
+                    medianOfPairs(t.waited, derive.waited, from));
+    };
+    std::printf("\nminus the PBKDF2 just before it (median of pairs):\n");
+    pairs("login, new connection", fresh, fresh.otherCpu, 0);
+    pairs("login, kept alive", kept, kept.otherCpu, keptFrom);
+    pairs("check and session rows in process", checked, checked.cpu, fresh.wall.size());
+}
+
+// wrk (event-driven, two threads) on `connections` kept-alive connections: the same request
+// from a generator that does not put a thread per connection on the cores the server runs on.
+// Nothing when wrk is not installed.
+std::optional<Figures> wrkRun(int port, const std::string& path, const std::string& header, int connections,
+                              double seconds)
+{
+    const std::string wrk = "/usr/bin/wrk";
+    if (!std::filesystem::exists(wrk))
+        return std::nullopt;
+    const int whole = std::max(1, static_cast<int>(seconds + 0.5));
+    std::string command = wrk + " -t2 -c" + std::to_string(connections) + " -d" + std::to_string(whole) +
+                          "s --latency" + (header.empty() ? std::string() : " -H '" + header + "'") +
+                          " http://127.0.0.1:" + std::to_string(port) + path + " 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (!out)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+        text.append(buffer, n);
+    if (::pclose(out) != 0)
+        return std::nullopt;
+    // "    50%  123.45us" and "Requests/sec:  12345.67", "Non-2xx or 3xx responses: 3".
+    auto ms = [](double value, const std::string& unit) {
+        return unit == "us" ? value / 1000 : unit == "s" ? value * 1000 : unit == "m" ? value * 60000 : value;
+    };
+    Figures f;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "Requests/sec:") {
+            words >> f.perSecond;
+        } else if (first == "50%" || first == "99%") {
+            double value = 0;
+            std::string unit;
+            words >> value >> unit;
+            (first == "50%" ? f.p50 : f.p99) = ms(value, unit);
+        } else if (first == "Non-2xx") {
+            std::string skip;
+            words >> skip >> skip >> f.failures;
+        } else if (line.find(" requests in ") != std::string::npos) {
+            f.requests = std::stoul(first);
+        }
+    }
+    return f;
+}
+
+void wrkRows(const Options& o, const Server& s, const Nginx& nginx, const std::string& path, const Player& reader)
+{
+    const auto server = wrkRun(s.port, path, "Cookie: " + reader.cookie, o.connections, o.seconds);
+    if (!server) {
+        std::printf("\n(wrk not available at /usr/bin/wrk: no event-driven figures)\n");
+        return;
+    }
+    const std::string label = "kept-alive connections x" + std::to_string(o.connections) + ", wrk -t2";
+    printRow("kelvra-server, " + label, *server);
+    if (!nginx.running())
+        return;
+    if (const auto anchor = wrkRun(nginx.port(), "/listing.json", {}, o.connections, o.seconds)) {
+        printRow("nginx, " + label, *anchor);
+        std::printf("| %-44s | %9.3f | %8.2f | %8.2f | | |\n", "ratio kelvra-server / nginx",
+                    server->perSecond / anchor->perSecond, server->p50 / anchor->p50, server->p99 / anchor->p99);
+    }
 }
 
 void listingPhase(const Options& o, Server& s, const std::vector<Player>& players, const std::filesystem::path& tmp)
@@ -465,6 +580,7 @@ void listingPhase(const Options& o, Server& s, const std::vector<Player>& player
                         server.perSecond / anchor.perSecond, server.p50 / anchor.p50, server.p99 / anchor.p99);
         }
     }
+    wrkRows(o, s, nginx, path, reader);
 }
 
 void duelPhase(const Options& o, Server& s, const std::vector<Player>& players)
@@ -553,23 +669,48 @@ void pagePhase(const Options& o, const std::filesystem::path& tmp)
     other.lang = "cn";
     other.num = 1;
     other.status = "playing";
-    for (const bool changing : {false, true}) {
+    // In the listed discipline: a new open challenge at the top of the listing before every
+    // request (every page moves by one and is rendered again), taken after it.
+    const std::int64_t readerId = s.server->database().findUser("reader")->id;
+    enum class Change
+    {
+        None,
+        Elsewhere,
+        Listed
+    };
+    for (const Change change : {Change::None, Change::Elsewhere, Change::Listed}) {
         std::vector<std::vector<double>> times(paths.size());
         const auto end =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds / 2));
         while (Clock::now() < end) {
             for (std::size_t n = 0; n < paths.size(); ++n) {
                 for (int r = 0; r < 10; ++r) {
-                    if (changing)
+                    std::int64_t added = 0;
+                    if (change == Change::Elsewhere)
                         s.server->database().insertChallenge(other);
+                    if (change == Change::Listed) {
+                        ChallengeRecord top = other;
+                        top.discipline = kDisciplines[n / 3];
+                        top.status = "open";
+                        top.pktime = 300000;
+                        top.mmtime = 600000;
+                        top.createdAt = clock::nowMs() + 1000000;
+                        added = s.server->database().insertChallenge(top);
+                    }
                     const auto sent = Clock::now();
                     if (jsonOk(c->Get(paths[n], reader.headers())))
                         times[n].push_back(msSince(sent));
+                    if (added)
+                        s.server->database().acceptChallenge(added, readerId, "pcPro", clock::nowMs(),
+                                                             MatchService::kStaleGraceMs);
                 }
             }
         }
         std::printf("%s\n\n| %-12s | %10s | %10s | %10s | %8s | %8s | %8s |\n|---|---|---|---|---|---|---|\n",
-                    changing ? "\nA change to the challenges table before every request:" : "Unchanged listings:",
+                    change == Change::None        ? "Unchanged listings:"
+                    : change == Change::Elsewhere ? "\nA challenge started in another discipline before every request:"
+                                                  : "\nA new open challenge in the listed discipline before every "
+                                                    "request (taken after it):",
                     "challenges", "first p50", "middle p50", "last p50", "first x", "middle x", "last x");
         for (std::size_t k = 0; k < sizes; ++k) {
             double p50[3], base[3];

@@ -14,11 +14,23 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <memory>
+
 namespace kelvra::server {
+namespace {
+
+// Sessions idle for over a day are removed at a login at most this often.
+constexpr std::int64_t kSessionExpiryIntervalMs = 60 * 1000;
+
+} // namespace
 
 void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
 {
-    postForm(server, "/User/userlogin/", [&ctx](const httplib::Request& req, httplib::Response& res) {
+    // When this process last removed the sessions idle for over a day: once a minute is enough
+    // (an idle session is refused whether or not its row is still there).
+    auto lastExpiry = std::make_shared<std::atomic<std::int64_t>>(0);
+    postForm(server, "/User/userlogin/", [&ctx, lastExpiry](const httplib::Request& req, httplib::Response& res) {
         if (!req.has_param("user") || !req.has_param("password")) {
             sendJson(res, refusal(Route::Login, "缺少用户名或密码", "error"));
             return;
@@ -53,7 +65,9 @@ void registerAuthRoutes(httplib::Server& server, RouteContext& ctx)
         }
         const std::string token = password_hash::randomHex(32);
         const std::int64_t now = clock::nowMs();
-        ctx.db.deleteSessionsIdleSince(now - kSessionIdleMs);
+        std::int64_t last = lastExpiry->load();
+        if (now - last >= kSessionExpiryIntervalMs && lastExpiry->compare_exchange_strong(last, now))
+            ctx.db.deleteSessionsIdleSince(now - kSessionIdleMs);
         ctx.db.createSession(password_hash::sha256Hex(token), *userId, pt, now);
         res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
         sendJson(res, answer(Route::Login, {{"message", "登录成功"}}));

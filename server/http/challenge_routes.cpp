@@ -35,7 +35,7 @@ template <typename RouteOf, typename Handler> auto withSession(RouteContext& ctx
             sendJson(res, refusal(routeOf(req), "未知的对战项目", "error"), 404);
             return;
         }
-        const auto session = sessionOf(req, ctx.db);
+        const auto session = sessionOf(req, ctx.db, &ctx.sessions);
         if (!session) {
             sendJson(res, refusal(routeOf(req), kNotLoggedIn));
             return;

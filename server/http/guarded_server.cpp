@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <netdb.h>
@@ -43,6 +44,40 @@ void addressOf(socket_t sock, bool peer, std::string& ip, int& port)
     }
 }
 
+// One of the connection's two addresses, asked of the kernel once per connection rather than
+// for every request on it.
+struct KnownAddress
+{
+    bool known = false;
+    std::string ip;
+    int port = 0;
+
+    void get(socket_t sock, bool peer, std::string& ipOut, int& portOut)
+    {
+        if (!known) {
+            addressOf(sock, peer, ip, port);
+            known = true;
+        }
+        ipOut = ip;
+        portOut = port;
+    }
+};
+
+// What belongs to the connection rather than to one request on it: its addresses, and input
+// read but not yet taken (a client may send its next request before it has read the answer).
+struct ConnectionState
+{
+    KnownAddress remote, local;
+    std::vector<char> input = std::vector<char>(4096);
+    size_t begin = 0;
+    size_t end = 0;
+};
+
+// The pieces of one answer (httplib writes the header block and the body apart) are kept up
+// to this size and sent together, in one packet, when the answer is complete or before the
+// next wait for input (a "100 Continue" must reach the client before its body is read).
+constexpr std::size_t kOutputKept = 64 * 1024;
+
 // One request's reading and writing on a connection. Counts what httplib consumes of the
 // request line and headers (it reads them a byte at a time), so the limits apply to exactly
 // those bytes and a body already in the buffer is not mistaken for them.
@@ -50,15 +85,16 @@ class GuardedStream final : public httplib::Stream
 {
 public:
     GuardedStream(socket_t sock, const HttpLimits& limits, std::chrono::milliseconds readTimeout,
-                  std::chrono::milliseconds writeTimeout)
-        : m_sock(sock), m_limits(limits), m_readTimeout(readTimeout), m_writeTimeout(writeTimeout),
-          m_headerDeadline(Clock::now() + limits.headerTime), m_requestDeadline(Clock::now() + limits.requestTime),
-          m_buffer(4096)
+                  std::chrono::milliseconds writeTimeout, ConnectionState& connection)
+        : m_sock(sock), m_connection(connection), m_limits(limits), m_readTimeout(readTimeout),
+          m_writeTimeout(writeTimeout), m_headerDeadline(Clock::now() + limits.headerTime),
+          m_requestDeadline(Clock::now() + limits.requestTime), m_buffer(connection.input), m_begin(connection.begin),
+          m_end(connection.end)
     {
     }
 
     int fault() const { return m_fault; }
-    bool mustClose() const { return m_fault != 0 || m_close; }
+    bool mustClose() const { return m_fault != 0 || m_close || m_writeFailed; }
     void closeAfterAnswer() { m_close = true; }
 
     bool is_readable() const override { return m_begin < m_end || waitReadable() > 0; }
@@ -88,13 +124,34 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
-        if (!is_writable())
+        if (m_writeFailed)
             return -1;
-        return ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+        if (m_output.size() + size > kOutputKept && !flush())
+            return -1;
+        if (size > kOutputKept)
+            return sendAll(ptr, size) ? static_cast<ssize_t>(size) : -1;
+        m_output.append(ptr, size);
+        return static_cast<ssize_t>(size);
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(m_sock, true, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(m_sock, false, ip, port); }
+    // Sends what the answer has written so far; false when the connection cannot take it.
+    bool flush()
+    {
+        if (m_output.empty())
+            return !m_writeFailed;
+        const bool sent = sendAll(m_output.data(), m_output.size());
+        m_output.clear();
+        return sent;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
+        m_connection.remote.get(m_sock, true, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        m_connection.local.get(m_sock, false, ip, port);
+    }
     socket_t socket() const override { return m_sock; }
 
 private:
@@ -109,6 +166,26 @@ private:
 
     Clock::time_point deadline() const { return m_inHeaders ? m_headerDeadline : m_requestDeadline; }
 
+    // Tries first without waiting: most of the time the socket takes it at once.
+    bool sendAll(const char* ptr, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::send(m_sock, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                ptr += n;
+                size -= static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && is_writable())
+                continue;
+            m_writeFailed = true;
+            return false;
+        }
+        return true;
+    }
+
     // > 0 readable, 0 the time is up, < 0 error.
     int waitReadable() const
     {
@@ -119,12 +196,22 @@ private:
 
     ssize_t fill()
     {
-        const int ready = waitReadable();
-        if (ready == 0)
-            m_fault = 408;
-        if (ready <= 0)
+        if (!flush())
             return -1;
-        const ssize_t n = ::recv(m_sock, m_buffer.data(), m_buffer.size(), 0);
+        // What has already arrived is read without a poll first, but never past the deadline.
+        if (millisecondsUntil(deadline()) == 0) {
+            m_fault = 408;
+            return -1;
+        }
+        ssize_t n = ::recv(m_sock, m_buffer.data(), m_buffer.size(), MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            const int ready = waitReadable();
+            if (ready == 0)
+                m_fault = 408;
+            if (ready <= 0)
+                return -1;
+            n = ::recv(m_sock, m_buffer.data(), m_buffer.size(), 0);
+        }
         if (n > 0) {
             m_begin = 0;
             m_end = static_cast<size_t>(n);
@@ -169,14 +256,15 @@ private:
     }
 
     socket_t m_sock;
+    ConnectionState& m_connection;
     const HttpLimits& m_limits;
     std::chrono::milliseconds m_readTimeout;
     std::chrono::milliseconds m_writeTimeout;
     Clock::time_point m_headerDeadline;
     Clock::time_point m_requestDeadline;
-    std::vector<char> m_buffer;
-    size_t m_begin = 0;
-    size_t m_end = 0;
+    std::vector<char>& m_buffer;
+    size_t& m_begin;
+    size_t& m_end;
     bool m_inHeaders = true;
     size_t m_headerBytes = 0;
     size_t m_lines = 0;
@@ -184,6 +272,8 @@ private:
     bool m_lineStartsWithCr = false;
     int m_fault = 0;
     bool m_close = false;
+    std::string m_output;
+    bool m_writeFailed = false;
 };
 
 thread_local GuardedStream* t_current = nullptr;
@@ -211,10 +301,11 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     const auto readTimeout = toDuration(read_timeout_sec_, read_timeout_usec_);
     const auto writeTimeout = toDuration(write_timeout_sec_, write_timeout_usec_);
     bool ok = false;
+    ConnectionState connection;
     for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
         const auto idleUntil = Clock::now() + idleLimit;
-        bool readable = false;
-        while (svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
+        bool readable = connection.begin < connection.end;
+        while (!readable && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil) {
             pollfd p{sock, POLLIN, 0};
             const int r = ::poll(&p, 1, std::min(100, std::max(1, millisecondsUntil(idleUntil))));
             if (r > 0) {
@@ -226,11 +317,13 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
         }
         if (!readable)
             break;
-        GuardedStream stream(sock, m_limits, readTimeout, writeTimeout);
+        GuardedStream stream(sock, m_limits, readTimeout, writeTimeout, connection);
         t_current = &stream;
         bool closed = false;
         ok = process_request(stream, left == 1, closed, nullptr);
         t_current = nullptr;
+        if (!stream.flush())
+            ok = false;
         if (!ok || closed || stream.mustClose())
             break;
     }

@@ -2,6 +2,7 @@
 
 #include "../accounts/password_hash.h"
 #include "../core/clock.h"
+#include "session_cache.h"
 #include "../store/database.h"
 #include "../store/statement.h"
 
@@ -78,25 +79,34 @@ std::string cookieValue(const httplib::Request& req, const std::string& name)
     return {};
 }
 
-std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db)
+std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db, SessionCache* cache)
 {
     const std::string token = cookieValue(req, kSessionCookie);
     if (token.size() != 64 || token.find_first_not_of("0123456789abcdef") != std::string::npos)
         return std::nullopt;
-    auto session = db.findSession(password_hash::sha256Hex(token));
+    const std::string stored = password_hash::sha256Hex(token);
+    const std::int64_t now = clock::nowMs();
+    if (cache) {
+        auto kept = cache->find(stored, now);
+        if (kept && now - kept->lastSeen >= 0 && now - kept->lastSeen < kSessionActivityWriteMs)
+            return kept;
+    }
+    auto session = db.findSession(stored);
     if (!session)
         return std::nullopt;
-    const std::int64_t now = clock::nowMs();
     if (now - session->lastSeen > kSessionIdleMs)
         return std::nullopt;
     if (now - session->lastSeen >= kSessionActivityWriteMs) {
         try {
             db.touchSession(session->token, now);
+            session->lastSeen = now;
         } catch (const StoreError&) {
             // Not logged: while the disk is full every request would add a line. The next
             // request tries again.
         }
     }
+    if (cache)
+        cache->keep(*session, now);
     return session;
 }
 

@@ -17,6 +17,7 @@ struct Response;
 namespace kelvra::server {
 
 class Database;
+class SessionCache;
 
 inline constexpr const char* kSessionCookie = "KELVRA_SESSION";
 inline constexpr const char* kNotLoggedIn = "没有登录或登录已过期";
@@ -39,7 +40,8 @@ nlohmann::json refusal(const std::string& message, const std::string& status = "
 // The session named by the request's cookie, if it exists and has not expired. Its last use
 // is written when the stored one is older than kSessionActivityWriteMs; a failed write (a full
 // disk) does not refuse the request.
-std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db);
+// With a cache, a session kept there recently, with no activity to write, is not read again.
+std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db, SessionCache* cache = nullptr);
 std::string cookieValue(const httplib::Request& req, const std::string& name);
 
 // The client's address: the peer's, or, when the peer is the trusted reverse proxy, the last

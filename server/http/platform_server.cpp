@@ -83,7 +83,8 @@ PlatformServer::PlatformServer(const ServerSettings& settings)
     : m_settings(settings), m_lock(settings.databasePath), m_db(settings.databasePath), m_accounts(m_db),
       m_disciplines(DisciplineRegistry::standard()),
       m_matches(m_db, m_settings), m_context{m_db,          m_accounts, m_matches,
-                                             m_disciplines, m_settings, {settings.contentKey, settings.cardKey}},
+                                             m_disciplines, m_settings, {settings.contentKey, settings.cardKey},
+                                             m_sessions},
       m_http(std::make_unique<GuardedServer>())
 {
     httplib::Server& http = *m_http;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "route_context.h"
+#include "session_cache.h"
 #include "../accounts/account_service.h"
 #include "../core/server_settings.h"
 #include "../disciplines/discipline_registry.h"
@@ -40,6 +41,7 @@ private:
     AccountService m_accounts;
     DisciplineRegistry m_disciplines;
     MatchService m_matches;
+    SessionCache m_sessions;
     RouteContext m_context;
     std::unique_ptr<GuardedServer> m_http;
     std::unique_ptr<PracticeOpponent> m_practice;

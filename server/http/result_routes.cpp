@@ -92,7 +92,7 @@ void listCompleted(RouteContext& ctx, httplib::Response& res, std::int64_t playe
 void registerResultRoutes(httplib::Server& server, RouteContext& ctx)
 {
     server.Get(R"(/All/pk/op/91/id/([^/]*)/?)", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        if (!sessionOf(req, ctx.db)) {
+        if (!sessionOf(req, ctx.db, &ctx.sessions)) {
             sendJson(res, refusal(Route::Record, kNotLoggedIn));
             return;
         }
@@ -115,7 +115,7 @@ void registerResultRoutes(httplib::Server& server, RouteContext& ctx)
 
     server.Get(R"(/All/pk/op/92/qytype/([^/]*)/page/([^/]*)/?)",
                [&ctx](const httplib::Request& req, httplib::Response& res) {
-                   const auto session = sessionOf(req, ctx.db);
+                   const auto session = sessionOf(req, ctx.db, &ctx.sessions);
                    if (!session) {
                        sendJson(res, refusal(Route::Completed, kNotLoggedIn));
                        return;
@@ -125,7 +125,7 @@ void registerResultRoutes(httplib::Server& server, RouteContext& ctx)
 
     server.Get(R"(/All/pk/dztype/([^/]+)/op/92/qytype/([^/]*)/page/([^/]*)/?)",
                [&ctx](const httplib::Request& req, httplib::Response& res) {
-                   const auto session = sessionOf(req, ctx.db);
+                   const auto session = sessionOf(req, ctx.db, &ctx.sessions);
                    if (!session) {
                        sendJson(res, refusal(Route::Completed, kNotLoggedIn));
                        return;

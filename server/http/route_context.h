@@ -9,6 +9,7 @@ class AccountService;
 class Database;
 class DisciplineRegistry;
 class MatchService;
+class SessionCache;
 
 // What every route file needs, owned by the server.
 struct RouteContext
@@ -19,6 +20,8 @@ struct RouteContext
     const DisciplineRegistry& disciplines;
     const ServerSettings& settings;
     CipherKeys keys;
+    // Sessions read in the last seconds (see sessionOf).
+    SessionCache& sessions;
 };
 
 } // namespace kelvra::server

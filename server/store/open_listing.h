@@ -6,14 +6,18 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kelvra::server {
 
 // The ids of the challenges a discipline's listing shows, newest first, kept between
-// requests so a page costs the same whatever the number of challenges. The list is read
-// again from the listing index after any change to the challenges table (on this connection
-// or, seen through PRAGMA data_version, on another one) and when an acceptance in it turns
-// stale. The caller serialises all calls with the other uses of the connection.
+// requests so a page costs the same whatever the number of challenges. A change to the
+// challenges table on this connection is followed row by row: the changed row is read again
+// and put into (or taken out of) the kept list at its place. Acceptances turning stale are
+// read from the index of running acceptances. The whole list is read again only for what
+// cannot be followed: a change by another connection (seen through PRAGMA data_version), a
+// rolled-back transaction, or more changes at once than are worth following. The caller
+// serialises all calls with the other uses of the connection.
 class OpenListing
 {
 public:
@@ -35,29 +39,55 @@ public:
     // A number that changes whenever the ids (or a listed row) may have changed: what is
     // rendered from the listing may be kept under it.
     std::uint64_t version(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
+    // How many times a list was read whole from the index (for the tests and the bench).
+    std::uint64_t fullReads() const { return m_fullReads; }
 
 private:
     struct Entry
     {
         std::vector<std::int64_t> ids;
-        std::uint64_t changes = 0;
+        // created_at of each id: the listing's order is (created_at, id), newest first.
+        std::vector<std::int64_t> createdAt;
+        bool known = false;
         std::int64_t dataVersion = 0;
         std::int64_t graceMs = 0;
+        // The list is right for every moment from readAt up to validUntil.
         std::int64_t readAt = 0;
         // The first moment an acceptance not yet stale at readAt turns stale.
         std::int64_t validUntil = 0;
         std::uint64_t version = 0;
     };
+    // A changed row as it is now; absent when deleted.
+    struct Row
+    {
+        bool exists = false;
+        std::string discipline;
+        std::int64_t createdAt = 0;
+        bool taken = false; // taken_until is not NULL
+        std::int64_t takenUntil = 0;
+    };
 
     Entry& current(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
 
     static void changed(void* self, int operation, const char* database, const char* table, long long rowid);
-    std::int64_t dataVersion() const;
+    static void rolledBack(void* self);
+    std::int64_t dataVersion();
+    void followChanges();
+    Row readRow(std::int64_t id) const;
+    void follow(const std::string& discipline, Entry& entry, std::int64_t id, const Row& row);
+    void turnStale(const std::string& discipline, Entry& entry, std::int64_t now);
+    void place(Entry& entry, std::int64_t id, std::int64_t createdAt);
+    void readValidUntil(const std::string& discipline, Entry& entry);
     void read(Entry& entry, const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
 
     sqlite3* m_db;
-    std::uint64_t m_changes = 0;
-    std::uint64_t m_reads = 0;
+    sqlite3_stmt* m_dataVersion = nullptr;
+    // Rows of the challenges table changed on this connection and not yet followed.
+    std::vector<std::int64_t> m_changed;
+    // A change the kept lists cannot follow: every list is read again.
+    bool m_lost = false;
+    std::uint64_t m_versions = 0;
+    std::uint64_t m_fullReads = 0;
     std::map<std::string, Entry> m_entries;
 };
 

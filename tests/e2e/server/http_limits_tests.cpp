@@ -199,6 +199,45 @@ TEST_F(HttpLimitsTest, BodiesNeedALengthWithinTheLimit)
     }
 }
 
+// A client that asks before sending its body gets the go-ahead at once (the server writes
+// an answer's pieces together, but never keeps them while it waits for input).
+TEST_F(HttpLimitsTest, ClientsWaitingForContinueGetItBeforeSendingTheirBody)
+{
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.connected());
+    const std::string body = "user=nobody&password=x";
+    connection.send("POST /User/userlogin/ HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n");
+    const std::string interim = connection.receive(1s);
+    EXPECT_EQ(statusLine(interim), "HTTP/1.1 100 Continue") << interim;
+    connection.send(body);
+    const std::string reply = connection.receive(1s);
+    EXPECT_EQ(statusLine(reply), "HTTP/1.1 200 OK") << reply;
+    EXPECT_NE(reply.find("\"status\""), std::string::npos) << reply;
+}
+
+// Requests a client sends before reading the answers (HTTP/1.1 pipelining) are all answered,
+// in order, also when they arrive in one packet with a body between them.
+TEST_F(HttpLimitsTest, RequestsSentTogetherAreEachAnswered)
+{
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.connected());
+    const std::string body = "user=nobody&password=x";
+    connection.send("GET /no/such/page/one HTTP/1.1\r\nHost: x\r\n\r\n"
+                    "POST /User/userlogin/ HTTP/1.1\r\nHost: x\r\n"
+                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body +
+                    "GET /no/such/page/two HTTP/1.1\r\nHost: x\r\n\r\n");
+    const std::string replies = connection.receive(1s);
+    const auto first = replies.find("HTTP/1.1 404");
+    const auto second = replies.find("HTTP/1.1 200", first);
+    const auto third = replies.find("HTTP/1.1 404", second);
+    EXPECT_NE(first, std::string::npos) << replies;
+    EXPECT_NE(second, std::string::npos) << replies;
+    EXPECT_NE(third, std::string::npos) << replies;
+}
+
 TEST_F(HttpLimitsTest, TheAnswerToTheLargestNumbersChallengeIsAccepted)
 {
     PlatformApi alice(m_server), bob(m_server);

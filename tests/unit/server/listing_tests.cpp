@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 
 using namespace kelvra::server;
@@ -190,6 +191,124 @@ TEST_F(ListingTest, PagesFollowEveryStateChangeAndStaleAcceptance)
     sqlite3_close(other);
     open[1]->status = challenge_status::completed;
     expectListing("NumPk", now + 71000, "after a change by another connection");
+}
+
+// The kept list follows each changed row on its own connection: after every step of a random
+// run of inserts, acceptances, answers, deletions and acceptances turning stale it equals a
+// full read of the index, and it is read whole only after what it cannot follow (a rolled-back
+// transaction, a bulk change).
+TEST_F(ListingTest, FollowedChangesMatchAFullReadAfterEveryStep)
+{
+    m_db.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    // Its prepared statements go before the connection closes.
+    auto listing = std::make_unique<OpenListing>(db);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    const auto run = [db](const std::string& sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (error ? error : "");
+        sqlite3_free(error);
+    };
+    const auto fullRead = [db](const std::string& discipline, std::int64_t now) {
+        Statement st(db, OpenListing::listedIdsSql().c_str());
+        st.bind(1, discipline).bind(2, now).bind(3, kGrace);
+        std::vector<std::int64_t> ids;
+        while (st.step())
+            ids.push_back(st.int64(0));
+        return ids;
+    };
+    // A row meeting `where`, chosen by the run's own generator.
+    const auto someId = [db](std::mt19937& rng, const std::string& where) -> std::int64_t {
+        Statement count(db, ("SELECT COUNT(*) FROM challenges WHERE " + where).c_str());
+        const std::int64_t rows = count.step() ? count.int64(0) : 0;
+        if (rows == 0)
+            return 0;
+        Statement st(db, ("SELECT id FROM challenges WHERE " + where + " ORDER BY id LIMIT 1 OFFSET ?1").c_str());
+        st.bind(1, static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(rows)));
+        return st.step() ? st.int64(0) : 0;
+    };
+    const std::string disciplines[] = {"NumPk", "BinaryPk"};
+    std::mt19937 rng(11);
+    std::int64_t now = kT0;
+    std::map<std::string, std::pair<std::uint64_t, std::vector<std::int64_t>>> seen;
+    // The first read of each discipline; after what cannot be followed, one per discipline (and
+    // one inside an undone transaction when its change was too large to follow).
+    std::uint64_t allowedReads = 2;
+    int undone = 0;
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step == 300 || step == 500) {
+            // More rows at once than are followed one by one.
+            run("UPDATE challenges SET pktime = pktime");
+            allowedReads += 2;
+        }
+        const int changes = rng() % 6 == 0 ? 3 : 1;
+        for (int n = 0; n < changes; ++n) {
+            const unsigned what = rng() % 100;
+            const std::string& discipline = disciplines[rng() % 2];
+            if (what < 35) {
+                // Creation times in a narrow range, so rows share them and the id breaks ties.
+                static const char* const states[] = {"open", "playing", "accepted", "completed"};
+                const char* status = states[rng() % 4];
+                const int limits = 1000 * (1 + static_cast<int>(rng() % 5));
+                run("INSERT INTO challenges (discipline, sender_id, sender_pt, content, lang, pktime, mmtime, num, "
+                    "status, created_at, accepted_at) VALUES ('" +
+                    discipline + "', " + std::to_string(m_alice) + ", 'pc', '1|2', 'cn', " + std::to_string(limits) +
+                    ", " + std::to_string(limits) + ", 2, '" + status + "', " +
+                    std::to_string(kT0 + static_cast<std::int64_t>(rng() % 50)) + ", " +
+                    std::to_string(now - static_cast<std::int64_t>(rng() % 80000)) + ")");
+            } else if (what < 55) {
+                if (const auto id = someId(rng, "taken_until IS NOT NULL"))
+                    run("UPDATE challenges SET status = 'accepted', acceptor_id = " + std::to_string(m_bob) +
+                        ", accepted_at = " + std::to_string(now - static_cast<std::int64_t>(rng() % 70000)) +
+                        " WHERE id = " + std::to_string(id));
+            } else if (what < 65) {
+                if (const auto id = someId(rng, "status = 'playing'"))
+                    run("UPDATE challenges SET status = 'open' WHERE id = " + std::to_string(id));
+            } else if (what < 80) {
+                if (const auto id = someId(rng, "status = 'accepted'"))
+                    run("UPDATE challenges SET status = 'completed', won = 'x' WHERE id = " + std::to_string(id));
+            } else if (what < 85) {
+                if (const auto id = someId(rng, "1"))
+                    run("DELETE FROM challenges WHERE id = " + std::to_string(id));
+            } else if (what < 87) {
+                // Listed inside a transaction that is then undone.
+                run("BEGIN");
+                run("UPDATE challenges SET status = 'open' WHERE status = 'completed'");
+                ASSERT_EQ(listing->ids(discipline, now, kGrace), fullRead(discipline, now));
+                run("ROLLBACK");
+                allowedReads += 3;
+                ++undone;
+            } else {
+                // Acceptances turn stale as the clock moves on.
+                now += static_cast<std::int64_t>(rng() % 8000);
+            }
+        }
+        for (const std::string& discipline : disciplines) {
+            const std::uint64_t version = listing->version(discipline, now, kGrace);
+            const std::vector<std::int64_t> kept = listing->ids(discipline, now, kGrace);
+            const std::vector<std::int64_t> want = fullRead(discipline, now);
+            ASSERT_EQ(kept, want) << discipline << " at +" << now - kT0;
+            auto& last = seen[discipline];
+            if (last.first == version) {
+                ASSERT_EQ(last.second, want) << discipline << " changed under version " << version;
+            }
+            last = {version, want};
+        }
+    }
+    EXPECT_GT(fullRead("NumPk", now).size() + fullRead("BinaryPk", now).size(), 50u);
+    const auto stale = [&] {
+        Statement st(db, "SELECT COUNT(*) FROM challenges WHERE status = 'accepted' AND taken_until < ?1 - ?2");
+        st.bind(1, now).bind(2, kGrace);
+        return st.step() ? st.int64(0) : 0;
+    };
+    EXPECT_GT(stale(), 0) << "no acceptance turned stale";
+    EXPECT_GT(undone, 0);
+    EXPECT_LE(listing->fullReads(), allowedReads);
+    listing.reset();
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
 
 TEST_F(ListingTest, ListingReadsItsIndexWithoutSortingAndExpiryUsesItsIndex)

@@ -1,8 +1,10 @@
 // A login's last use: written at most once a minute, and a failed write (a full disk) never
-// refuses the request it came with.
+// refuses the request it came with. Sessions kept in memory for a moment never decide a
+// refusal or skip a write of the last use.
 #include "accounts/password_hash.h"
 #include "core/clock.h"
 #include "http/http_support.h"
+#include "http/session_cache.h"
 #include "store/database.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,44 @@ TEST_F(SessionActivityTest, AFailedActivityWriteStillServesTheRequest)
     raw("DROP TRIGGER full");
     ASSERT_TRUE(sessionOf(m_request, *m_db).has_value());
     EXPECT_GT(storedLastSeen(), stored);
+}
+
+// What a cached copy may decide: only that a session used within the last minute is live.
+TEST_F(SessionActivityTest, CachedSessionsLeaveRefusalsAndActivityToTheStore)
+{
+    struct Case
+    {
+        const char* what;
+        std::int64_t cachedLastSeenAgoMs; // the copy in the cache
+        std::int64_t keptAgoMs;           // when the cache took it
+        std::int64_t storedAgoMs;         // the row's last use
+        bool rowRemoved;                  // by another process, or by hand
+        bool valid;
+        bool written;
+    };
+    const Case cases[] = {
+        {"fresh copy, row removed since", 1000, 0, 1000, true, true, false},
+        {"copy past its lifetime, row removed", 1000, SessionCache::kLifetimeMs, 1000, true, false, false},
+        {"copy whose last use is due to be written", 61000, 0, 61000, false, true, true},
+        {"copy idle over a day, row used since", kSessionIdleMs + 1000, 0, 1000, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raw("DELETE FROM sessions");
+        const std::int64_t now = kelvra::server::clock::nowMs();
+        const std::int64_t user = m_db->findUser("alice")->id;
+        m_db->createSession(password_hash::sha256Hex(m_token), user, "pc", now - c.storedAgoMs);
+        SessionCache cache;
+        SessionRecord copy{password_hash::sha256Hex(m_token), user, "alice", "pc", now - c.cachedLastSeenAgoMs};
+        cache.keep(copy, now - c.keptAgoMs);
+        if (c.rowRemoved)
+            raw("DELETE FROM sessions");
+        const auto session = sessionOf(m_request, *m_db, &cache);
+        EXPECT_EQ(session.has_value(), c.valid);
+        if (!c.rowRemoved) {
+            EXPECT_EQ(storedLastSeen() >= now, c.written) << storedLastSeen() - now;
+        }
+    }
 }
 
 } // namespace
