@@ -2,7 +2,7 @@
 // text, no blanks at the ends.
 #include "accounts/account_service.h"
 #include "practice/practice_opponent.h"
-#include "store/database.h"
+#include "store/sqlite_database.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(AccountNames, RegistrationAndLoginUseTheNormalForm)
     const auto dir = std::filesystem::temp_directory_path() / ("kelvra-names-" + std::to_string(random()));
     std::filesystem::create_directories(dir);
     {
-        Database db((dir / "names.db").string());
+        SqliteDatabase db((dir / "names.db").string());
         AccountService accounts(db);
         ASSERT_TRUE(accounts.create("alice", "secret123").ok);
         const auto twin = accounts.create("ａｌｉｃｅ", "secret123");

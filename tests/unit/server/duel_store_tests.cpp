@@ -3,7 +3,7 @@
 #include "core/server_settings.h"
 #include "disciplines/discipline_registry.h"
 #include "match/match_service.h"
-#include "store/database.h"
+#include "store/sqlite_database.h"
 #include "store/database_lock.h"
 #include "store/statement.h"
 
@@ -28,8 +28,8 @@ protected:
         m_dir = std::filesystem::temp_directory_path() / ("kelvra-duel-store-" + std::to_string(random()));
         std::filesystem::create_directories(m_dir);
         m_path = (m_dir / "duels.db").string();
-        m_first = std::make_unique<Database>(m_path);
-        m_second = std::make_unique<Database>(m_path);
+        m_first = std::make_unique<SqliteDatabase>(m_path);
+        m_second = std::make_unique<SqliteDatabase>(m_path);
         for (const char* name : {"alice", "bob", "carol"})
             m_users.push_back(*m_first->createUser(name, "s", "h", 1, 0));
     }

@@ -1,7 +1,7 @@
 // The open-challenge listing read from its index and kept between requests: order and pages
 // across every challenge state and stale acceptances, changes seen at once (also when another
 // connection makes them), and the query plans that keep a page's cost flat.
-#include "store/database.h"
+#include "store/sqlite_database.h"
 #include "store/open_listing.h"
 #include "store/statement.h"
 
@@ -47,7 +47,7 @@ protected:
         std::random_device random;
         m_dir = std::filesystem::temp_directory_path() / ("kelvra-listing-test-" + std::to_string(random()));
         std::filesystem::create_directories(m_dir);
-        m_db = std::make_unique<Database>(path());
+        m_db = std::make_unique<SqliteDatabase>(path());
         m_alice = *m_db->createUser("alice", "s", "h", 1, kT0);
         m_bob = *m_db->createUser("bob", "s", "h", 1, kT0);
     }
