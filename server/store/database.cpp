@@ -3,6 +3,8 @@
 #include "postgres_database.h"
 #include "sqlite_database.h"
 
+#include <algorithm>
+
 namespace kelvra::server {
 
 std::int64_t Database::countOpen(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
@@ -25,17 +27,28 @@ std::string shownAddress(const std::string& address)
 {
     if (!isPostgresAddress(address))
         return address;
-    // scheme://user:password@host...: the password runs from the first ':' after the scheme
+    std::string shown = address;
+    // A password may also stand among the parameters: ...?password=secret&...
+    for (std::size_t at = shown.find("password=", shown.find('?')); shown.find('?') != std::string::npos &&
+                                                                    at != std::string::npos;
+         at = shown.find("password=", at + 1)) {
+        if (shown[at - 1] != '?' && shown[at - 1] != '&')
+            continue;
+        const std::size_t from = at + 9;
+        const std::size_t end = std::min(shown.find('&', from), shown.size());
+        shown.replace(from, end - from, "***");
+    }
+    // scheme://user:password@host/...: the password runs from the first ':' after the scheme
     // to the last '@' before the path.
-    const std::size_t from = address.find("://") + 3;
-    const std::size_t slash = address.find('/', from);
-    const std::size_t at = address.rfind('@', slash == std::string::npos ? std::string::npos : slash);
+    const std::size_t from = shown.find("://") + 3;
+    const std::size_t path = std::min(shown.find('/', from), shown.find('?', from));
+    const std::size_t at = shown.rfind('@', path == std::string::npos ? std::string::npos : path);
     if (at == std::string::npos || at < from)
-        return address;
-    const std::size_t colon = address.find(':', from);
+        return shown;
+    const std::size_t colon = shown.find(':', from);
     if (colon == std::string::npos || colon > at)
-        return address;
-    return address.substr(0, colon + 1) + "***" + address.substr(at);
+        return shown;
+    return shown.substr(0, colon + 1) + "***" + shown.substr(at);
 }
 
 std::unique_ptr<Database> openDatabase(const std::string& address)
