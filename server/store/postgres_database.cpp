@@ -46,8 +46,9 @@ const std::pair<const char*, std::string> kStatements[] = {
     {"find_challenge", "SELECT " + kChallengeColumns + "WHERE c.id = $1"},
     {"accept", "UPDATE challenges AS c SET status = 'accepted', acceptor_id = $4, accept_pt = $5, "
                "accepted_at = $2 WHERE c.id = $1 AND c.sender_id <> $4 AND" + kListed},
-    {"listed_ids", "SELECT c.id FROM challenges c WHERE c.discipline = $1 AND" + kListed +
-                       "ORDER BY c.created_at DESC, c.id DESC"},
+    // The listed set, summed up: its order follows from the rows, which never change while listed.
+    {"listed_digest", "SELECT COUNT(*), COALESCE(SUM(hashint8(c.id)), 0) FROM challenges c WHERE c.discipline = $1 AND" +
+                          kListed},
     {"listed_rows", "SELECT " + kChallengeColumns + "WHERE c.discipline = $1 AND" + kListed +
                         "ORDER BY c.created_at DESC, c.id DESC LIMIT $4 OFFSET $5"},
     {"count_completed", "SELECT COUNT(*) FROM challenges WHERE status = 'completed' "
@@ -164,18 +165,12 @@ std::vector<ChallengeRecord> readChallenges(const pqxx::result& result)
     return rows;
 }
 
-// FNV-1a over the listed ids in their order: equal digests, equal listings.
-std::uint64_t digest(const pqxx::result& ids)
+// The listing's version from its digest row (count, sum of the ids' hashes): equal versions,
+// equal listings (but for a collision of both numbers).
+std::uint64_t version(const pqxx::row& digest)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const auto& r : ids) {
-        auto id = static_cast<std::uint64_t>(int64(r[0]));
-        for (int i = 0; i < 8; ++i, id >>= 8) {
-            hash ^= id & 0xff;
-            hash *= 1099511628211ull;
-        }
-    }
-    return hash;
+    return static_cast<std::uint64_t>(int64(digest[0])) * 0x9E3779B97F4A7C15ull ^
+           static_cast<std::uint64_t>(int64(digest[1]));
 }
 
 // One statement in its own transaction.
@@ -346,10 +341,10 @@ Database::OpenPage PostgresDatabase::openPage(const std::string& discipline, std
     return use([&](pqxx::connection& c) {
         // One snapshot for the count and the page.
         pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> tx(c);
-        const pqxx::result ids = tx.exec_prepared("listed_ids", discipline, now, staleGraceMs);
+        const pqxx::row digest = tx.exec_prepared1("listed_digest", discipline, now, staleGraceMs);
         OpenPage page;
-        page.count = static_cast<std::int64_t>(ids.size());
-        page.version = digest(ids);
+        page.count = int64(digest[0]);
+        page.version = version(digest);
         if (limit > 0 && offset >= 0 && offset < page.count)
             page.rows = readChallenges(tx.exec_prepared("listed_rows", discipline, now, staleGraceMs, limit, offset));
         tx.commit();
@@ -360,7 +355,7 @@ Database::OpenPage PostgresDatabase::openPage(const std::string& discipline, std
 std::uint64_t PostgresDatabase::openListingVersion(const std::string& discipline, std::int64_t now,
                                                    std::int64_t staleGraceMs)
 {
-    return use([&](pqxx::connection& c) { return digest(once(c, "listed_ids", discipline, now, staleGraceMs)); });
+    return use([&](pqxx::connection& c) { return version(once(c, "listed_digest", discipline, now, staleGraceMs)[0]); });
 }
 
 std::int64_t PostgresDatabase::countCompleted(const std::string& discipline, std::int64_t playerId)

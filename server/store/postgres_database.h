@@ -16,8 +16,8 @@ class PostgresConnections;
 // that met it with a StoreError, and a later call connects again.
 //
 // The listing is read from its partial index on every call (no cache is shared between
-// processes); its version is a digest of the listed ids, so equal versions list the same
-// challenges, whichever process read them.
+// processes); its version is a digest of the listed set (count and a sum of the ids' hashes),
+// so equal versions list the same challenges, whichever process read them.
 class PostgresDatabase final : public Database
 {
 public:
