@@ -28,21 +28,20 @@ std::string shownAddress(const std::string& address)
     if (!isPostgresAddress(address))
         return address;
     std::string shown = address;
-    // A password may also stand among the parameters: ...?password=secret&...
-    for (std::size_t at = shown.find("password=", shown.find('?')); shown.find('?') != std::string::npos &&
-                                                                    at != std::string::npos;
-         at = shown.find("password=", at + 1)) {
-        if (shown[at - 1] != '?' && shown[at - 1] != '&')
+    // A password may also stand among the parameters: ...?sslmode=require&password=secret
+    for (std::size_t at = shown.find('?'); at != std::string::npos; at = shown.find('&', at + 1)) {
+        if (shown.compare(at + 1, 9, "password=") != 0)
             continue;
-        const std::size_t from = at + 9;
+        const std::size_t from = at + 10;
         const std::size_t end = std::min(shown.find('&', from), shown.size());
         shown.replace(from, end - from, "***");
     }
     // scheme://user:password@host/...: the password runs from the first ':' after the scheme
-    // to the last '@' before the path.
+    // to the last '@' before the parameters (a password may hold '/' or '@' unencoded; masking
+    // too much beats showing it).
     const std::size_t from = shown.find("://") + 3;
-    const std::size_t path = std::min(shown.find('/', from), shown.find('?', from));
-    const std::size_t at = shown.rfind('@', path == std::string::npos ? std::string::npos : path);
+    const std::size_t query = shown.find('?', from);
+    const std::size_t at = shown.rfind('@', query == std::string::npos ? std::string::npos : query);
     if (at == std::string::npos || at < from)
         return shown;
     const std::size_t colon = shown.find(':', from);
