@@ -80,8 +80,10 @@ httplib::Server::HandlerResponse refuseEarly(const httplib::Request& req, httpli
 } // namespace
 
 PlatformServer::PlatformServer(const ServerSettings& settings)
-    : m_settings(settings), m_lock(isPostgresAddress(settings.databasePath) ? nullptr
-                                                                     : std::make_unique<DatabaseLock>(settings.databasePath)),
+    : m_settings(settings),
+      // Only an SQLite file is kept to one serving process; a PostgreSQL database is shared.
+      m_lock(isPostgresAddress(settings.databasePath) ? nullptr
+                                                      : std::make_unique<DatabaseLock>(settings.databasePath)),
       m_db(openDatabase(settings.databasePath)), m_accounts(*m_db),
       m_disciplines(DisciplineRegistry::standard()),
       m_matches(*m_db, m_settings), m_context{*m_db,          m_accounts, m_matches,

@@ -24,12 +24,13 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Users. createUser returns nothing when the name is taken.
-    virtual std::optional<std::int64_t> createUser(const std::string& name, const std::string& salt, const std::string& hash,
-                                           int iterations, std::int64_t now) = 0;
+    virtual std::optional<std::int64_t> createUser(const std::string& name, const std::string& salt,
+                                                   const std::string& hash, int iterations, std::int64_t now) = 0;
     virtual std::optional<UserRecord> findUser(const std::string& name) = 0;
 
     // Sessions.
-    virtual void createSession(const std::string& token, std::int64_t userId, const std::string& pt, std::int64_t now) = 0;
+    virtual void createSession(const std::string& token, std::int64_t userId, const std::string& pt,
+                               std::int64_t now) = 0;
     virtual std::optional<SessionRecord> findSession(const std::string& token) = 0;
     virtual void touchSession(const std::string& token, std::int64_t now) = 0;
     // Deleting a session also forgets its current challenges.
@@ -38,11 +39,13 @@ public:
     // The challenge a login last started (op 1 or op 11) in one discipline, keyed by the
     // session and the discipline path; starting another replaces it and clears its recall start.
     virtual void setCurrentChallenge(const std::string& token, const std::string& discipline, std::int64_t challengeId,
-                             const std::string& role, std::int64_t now) = 0;
-    virtual std::optional<CurrentChallenge> currentChallenge(const std::string& token, const std::string& discipline) = 0;
+                                     const std::string& role, std::int64_t now) = 0;
+    virtual std::optional<CurrentChallenge> currentChallenge(const std::string& token,
+                                                             const std::string& discipline) = 0;
     // memoriseMs: the memorising time the player reported (speed cards), 0 otherwise. Only the
     // first start of recall of a challenge counts: false when it had already begun.
-    virtual bool setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs = 0) = 0;
+    virtual bool setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now,
+                                int memoriseMs = 0) = 0;
 
     // Challenges.
     virtual std::int64_t insertChallenge(const ChallengeRecord& challenge) = 0;
@@ -50,8 +53,8 @@ public:
     // Takes the challenge for acceptorId in one statement, only while it is listed as open
     // (see listOpen) and was sent by somebody else; false when another request, in this
     // process or another, got there first.
-    virtual bool acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now,
-                         std::int64_t staleGraceMs) = 0;
+    virtual bool acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt,
+                                 std::int64_t now, std::int64_t staleGraceMs) = 0;
 
     // Open challenges of one discipline, newest first. An acceptance older than its two
     // time limits plus staleGraceMs counts as abandoned, so the challenge is open again.
@@ -66,24 +69,27 @@ public:
         std::uint64_t version = 0; // as openListingVersion
     };
     virtual OpenPage openPage(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs, int limit,
-                      int offset) = 0;
+                              int offset) = 0;
     // Changes whenever the open listing of the discipline may have changed; equal
     // versions of one store mean the same listed challenges.
-    virtual std::uint64_t openListingVersion(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs) = 0;
+    virtual std::uint64_t openListingVersion(const std::string& discipline, std::int64_t now,
+                                             std::int64_t staleGraceMs) = 0;
 
     // Completed challenges, newest completion first; an empty discipline lists all, a player
     // id other than 0 only the challenges that player sent or accepted.
     virtual std::int64_t countCompleted(const std::string& discipline, std::int64_t playerId = 0) = 0;
     virtual std::vector<ChallengeRecord> listCompleted(const std::string& discipline, int limit, int offset,
-                                               std::int64_t playerId = 0) = 0;
+                                                       std::int64_t playerId = 0) = 0;
 
     // Open challenges of a discipline not sent by excludeSender whose sender submitted
     // at or before submittedBefore.
-    virtual std::vector<ChallengeRecord> listOpenSubmittedBefore(std::int64_t excludeSender, std::int64_t submittedBefore) = 0;
+    virtual std::vector<ChallengeRecord> listOpenSubmittedBefore(std::int64_t excludeSender,
+                                                                 std::int64_t submittedBefore) = 0;
     // Challenges of one sender and discipline that are still waiting for an acceptor.
     virtual std::int64_t countWaiting(std::int64_t senderId, const std::string& discipline) = 0;
     // The same, for one content language.
-    virtual std::int64_t countWaiting(std::int64_t senderId, const std::string& discipline, const std::string& lang) = 0;
+    virtual std::int64_t countWaiting(std::int64_t senderId, const std::string& discipline,
+                                      const std::string& lang) = 0;
 
     // Stores an answer of userId and moves the challenge on in one transaction: the sender's
     // while it is playing makes it open, the acceptor's while it is accepted by userId

@@ -45,10 +45,11 @@ const std::pair<const char*, std::string> kStatements[] = {
                          "num, status, created_at) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10) RETURNING id"},
     {"find_challenge", "SELECT " + kChallengeColumns + "WHERE c.id = $1"},
     {"accept", "UPDATE challenges AS c SET status = 'accepted', acceptor_id = $4, accept_pt = $5, "
-               "accepted_at = $2 WHERE c.id = $1 AND c.sender_id <> $4 AND" + kListed},
+               "accepted_at = $2 WHERE c.id = $1 AND c.sender_id <> $4 AND" +
+                   kListed},
     // The listed set, summed up: its order follows from the rows, which never change while listed.
-    {"listed_digest", "SELECT COUNT(*), COALESCE(SUM(hashint8(c.id)), 0) FROM challenges c WHERE c.discipline = $1 AND" +
-                          kListed},
+    {"listed_digest",
+     "SELECT COUNT(*), COALESCE(SUM(hashint8(c.id)), 0) FROM challenges c WHERE c.discipline = $1 AND" + kListed},
     {"listed_rows", "SELECT " + kChallengeColumns + "WHERE c.discipline = $1 AND" + kListed +
                         "ORDER BY c.created_at DESC, c.id DESC LIMIT $4 OFFSET $5"},
     {"count_completed", "SELECT COUNT(*) FROM challenges WHERE status = 'completed' "
@@ -66,7 +67,8 @@ const std::pair<const char*, std::string> kStatements[] = {
     {"count_waiting_lang", "SELECT COUNT(*) FROM challenges WHERE sender_id = $1 AND discipline = $2 AND lang = $3 "
                            "AND status = 'open'"},
     {"answer_exists", "SELECT 1 FROM answers WHERE challenge_id = $1 AND role = $2"},
-    {"sender_answered", "UPDATE challenges SET status = 'open' WHERE id = $1 AND status = 'playing' AND sender_id = $2"},
+    {"sender_answered",
+     "UPDATE challenges SET status = 'open' WHERE id = $1 AND status = 'playing' AND sender_id = $2"},
     {"acceptor_answered", "UPDATE challenges SET status = 'completed', won = $3, completed_at = $4 "
                           "WHERE id = $1 AND status = 'accepted' AND acceptor_id = $2"},
     {"insert_answer", "INSERT INTO answers (challenge_id, role, answer, score, rightnum, rate, answertime, "
@@ -174,8 +176,7 @@ std::uint64_t version(const pqxx::row& digest)
 }
 
 // One statement in its own transaction.
-template <typename... Args>
-pqxx::result once(pqxx::connection& connection, const char* statement, Args&&... args)
+template <typename... Args> pqxx::result once(pqxx::connection& connection, const char* statement, Args&&... args)
 {
     pqxx::nontransaction tx(connection);
     return tx.exec_prepared(statement, std::forward<Args>(args)...);
@@ -185,8 +186,7 @@ pqxx::result once(pqxx::connection& connection, const char* statement, Args&&...
 
 // Runs work on a leased connection. A connection that broke is closed, and the call fails
 // with a StoreError naming the database; so does any other database error.
-template <typename Work>
-auto PostgresDatabase::use(Work&& work)
+template <typename Work> auto PostgresDatabase::use(Work&& work)
 {
     PostgresConnections::Lease lease = m_connections->lease();
     try {
@@ -355,7 +355,8 @@ Database::OpenPage PostgresDatabase::openPage(const std::string& discipline, std
 std::uint64_t PostgresDatabase::openListingVersion(const std::string& discipline, std::int64_t now,
                                                    std::int64_t staleGraceMs)
 {
-    return use([&](pqxx::connection& c) { return version(once(c, "listed_digest", discipline, now, staleGraceMs)[0]); });
+    return use(
+        [&](pqxx::connection& c) { return version(once(c, "listed_digest", discipline, now, staleGraceMs)[0]); });
 }
 
 std::int64_t PostgresDatabase::countCompleted(const std::string& discipline, std::int64_t playerId)
@@ -364,7 +365,7 @@ std::int64_t PostgresDatabase::countCompleted(const std::string& discipline, std
 }
 
 std::vector<ChallengeRecord> PostgresDatabase::listCompleted(const std::string& discipline, int limit, int offset,
-                                                            std::int64_t playerId)
+                                                             std::int64_t playerId)
 {
     return use([&](pqxx::connection& c) {
         return readChallenges(once(c, "list_completed", discipline, limit, offset, playerId));
@@ -372,7 +373,7 @@ std::vector<ChallengeRecord> PostgresDatabase::listCompleted(const std::string& 
 }
 
 std::vector<ChallengeRecord> PostgresDatabase::listOpenSubmittedBefore(std::int64_t excludeSender,
-                                                                      std::int64_t submittedBefore)
+                                                                       std::int64_t submittedBefore)
 {
     return use([&](pqxx::connection& c) {
         return readChallenges(once(c, "open_submitted_before", excludeSender, submittedBefore));
@@ -400,14 +401,13 @@ Database::AnswerStored PostgresDatabase::recordAnswer(const AnswerRecord& a, std
             return AnswerStored::AlreadyAnswered;
         // The state change first: it decides whether the answer may be kept at all. A
         // concurrent answer to the same challenge waits here for the first to commit.
-        const pqxx::result moved = a.role == roles::sender
-                                       ? tx.exec_prepared("sender_answered", a.challengeId, userId)
-                                       : tx.exec_prepared("acceptor_answered", a.challengeId, userId, won,
-                                                          a.submittedAt);
+        const pqxx::result moved =
+            a.role == roles::sender ? tx.exec_prepared("sender_answered", a.challengeId, userId)
+                                    : tx.exec_prepared("acceptor_answered", a.challengeId, userId, won, a.submittedAt);
         if (moved.affected_rows() != 1) {
             // The statement after the wait sees what the first answer committed.
             return tx.exec_prepared("answer_exists", a.challengeId, a.role).empty() ? AnswerStored::NotInPlay
-                                                                                     : AnswerStored::AlreadyAnswered;
+                                                                                    : AnswerStored::AlreadyAnswered;
         }
         tx.exec_prepared("insert_answer", a.challengeId, a.role, a.answer, a.score, a.rightnum, a.rate, a.answertime,
                          a.submittedAt, a.memoriseMs);

@@ -59,8 +59,7 @@ public:
     std::vector<ChallengeRecord> completedOf(const std::string& userName, int limit) override;
 
 private:
-    template <typename Work>
-    auto use(Work&& work);
+    template <typename Work> auto use(Work&& work);
 
     std::string m_shownAddress;
     std::unique_ptr<PostgresConnections> m_connections;

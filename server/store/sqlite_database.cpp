@@ -239,7 +239,7 @@ void SqliteDatabase::exec(const char* text)
 }
 
 std::optional<std::int64_t> SqliteDatabase::createUser(const std::string& name, const std::string& salt,
-                                                 const std::string& hash, int iterations, std::int64_t now)
+                                                       const std::string& hash, int iterations, std::int64_t now)
 {
     std::lock_guard lock(m_mutex);
     Statement find(m_db, "SELECT id FROM users WHERE name = ?1");
@@ -262,7 +262,8 @@ std::optional<UserRecord> SqliteDatabase::findUser(const std::string& name)
     return UserRecord{st.int64(0), st.text(1), st.blob(2), st.blob(3), static_cast<int>(st.int64(4))};
 }
 
-void SqliteDatabase::createSession(const std::string& token, std::int64_t userId, const std::string& pt, std::int64_t now)
+void SqliteDatabase::createSession(const std::string& token, std::int64_t userId, const std::string& pt,
+                                   std::int64_t now)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, "INSERT INTO sessions (token, user_id, pt, created_at, last_seen) VALUES (?1,?2,?3,?4,?4)");
@@ -295,8 +296,8 @@ void SqliteDatabase::touchSession(const std::string& token, std::int64_t now)
     st.run();
 }
 
-void SqliteDatabase::setCurrentChallenge(const std::string& token, const std::string& discipline, std::int64_t challengeId,
-                                   const std::string& role, std::int64_t now)
+void SqliteDatabase::setCurrentChallenge(const std::string& token, const std::string& discipline,
+                                         std::int64_t challengeId, const std::string& role, std::int64_t now)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, "INSERT INTO session_challenges (token, discipline, challenge_id, role, started_at) "
@@ -307,7 +308,8 @@ void SqliteDatabase::setCurrentChallenge(const std::string& token, const std::st
     st.run();
 }
 
-std::optional<CurrentChallenge> SqliteDatabase::currentChallenge(const std::string& token, const std::string& discipline)
+std::optional<CurrentChallenge> SqliteDatabase::currentChallenge(const std::string& token,
+                                                                 const std::string& discipline)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, "SELECT challenge_id, role, started_at, recall_started_at, memorise_ms FROM session_challenges "
@@ -324,7 +326,8 @@ std::optional<CurrentChallenge> SqliteDatabase::currentChallenge(const std::stri
     return c;
 }
 
-bool SqliteDatabase::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs)
+bool SqliteDatabase::setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now,
+                                    int memoriseMs)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, "UPDATE session_challenges SET recall_started_at = ?3, memorise_ms = ?4 "
@@ -395,8 +398,8 @@ std::optional<ChallengeRecord> SqliteDatabase::findChallenge(std::int64_t id)
     return readChallenge(st);
 }
 
-bool SqliteDatabase::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt, std::int64_t now,
-                               std::int64_t staleGraceMs)
+bool SqliteDatabase::acceptChallenge(std::int64_t id, std::int64_t acceptorId, const std::string& acceptPt,
+                                     std::int64_t now, std::int64_t staleGraceMs)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, sql("UPDATE challenges AS c SET status = 'accepted', acceptor_id = ?4, accept_pt = ?5, "
@@ -409,7 +412,7 @@ bool SqliteDatabase::acceptChallenge(std::int64_t id, std::int64_t acceptorId, c
 }
 
 Database::OpenPage SqliteDatabase::openPage(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs,
-                                      int limit, int offset)
+                                            int limit, int offset)
 {
     std::lock_guard lock(m_mutex);
     // One read transaction for the whole page: each statement on its own would take and drop
@@ -445,7 +448,8 @@ Database::OpenPage SqliteDatabase::openPage(const std::string& discipline, std::
     }
 }
 
-std::uint64_t SqliteDatabase::openListingVersion(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs)
+std::uint64_t SqliteDatabase::openListingVersion(const std::string& discipline, std::int64_t now,
+                                                 std::int64_t staleGraceMs)
 {
     std::lock_guard lock(m_mutex);
     return m_listing->version(discipline, now, staleGraceMs);
@@ -462,7 +466,7 @@ std::int64_t SqliteDatabase::countCompleted(const std::string& discipline, std::
 }
 
 std::vector<ChallengeRecord> SqliteDatabase::listCompleted(const std::string& discipline, int limit, int offset,
-                                                    std::int64_t playerId)
+                                                           std::int64_t playerId)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, sql("SELECT ", kChallengeColumns,
@@ -474,7 +478,8 @@ std::vector<ChallengeRecord> SqliteDatabase::listCompleted(const std::string& di
     return readChallenges(st);
 }
 
-std::vector<ChallengeRecord> SqliteDatabase::listOpenSubmittedBefore(std::int64_t excludeSender, std::int64_t submittedBefore)
+std::vector<ChallengeRecord> SqliteDatabase::listOpenSubmittedBefore(std::int64_t excludeSender,
+                                                                     std::int64_t submittedBefore)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, sql("SELECT ", kChallengeColumns,
@@ -580,8 +585,8 @@ std::vector<RankingRow> SqliteDatabase::ranking(const std::string& discipline, i
     st.bind(1, discipline).bind(2, limit);
     std::vector<RankingRow> rows;
     while (st.step())
-        rows.push_back({st.text(0), st.real(1), static_cast<int>(st.int64(2)),
-                        static_cast<int>(st.int64(3)), static_cast<int>(st.int64(4))});
+        rows.push_back({st.text(0), st.real(1), static_cast<int>(st.int64(2)), static_cast<int>(st.int64(3)),
+                        static_cast<int>(st.int64(4))});
     return rows;
 }
 

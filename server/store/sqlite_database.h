@@ -38,7 +38,8 @@ public:
     void setCurrentChallenge(const std::string& token, const std::string& discipline, std::int64_t challengeId,
                              const std::string& role, std::int64_t now) override;
     std::optional<CurrentChallenge> currentChallenge(const std::string& token, const std::string& discipline) override;
-    bool setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now, int memoriseMs = 0) override;
+    bool setRecallStart(const std::string& token, const std::string& discipline, std::int64_t now,
+                        int memoriseMs = 0) override;
 
     std::int64_t insertChallenge(const ChallengeRecord& challenge) override;
     std::optional<ChallengeRecord> findChallenge(std::int64_t id) override;
@@ -47,13 +48,15 @@ public:
 
     OpenPage openPage(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs, int limit,
                       int offset) override;
-    std::uint64_t openListingVersion(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs) override;
+    std::uint64_t openListingVersion(const std::string& discipline, std::int64_t now,
+                                     std::int64_t staleGraceMs) override;
 
     std::int64_t countCompleted(const std::string& discipline, std::int64_t playerId = 0) override;
     std::vector<ChallengeRecord> listCompleted(const std::string& discipline, int limit, int offset,
                                                std::int64_t playerId = 0) override;
 
-    std::vector<ChallengeRecord> listOpenSubmittedBefore(std::int64_t excludeSender, std::int64_t submittedBefore) override;
+    std::vector<ChallengeRecord> listOpenSubmittedBefore(std::int64_t excludeSender,
+                                                         std::int64_t submittedBefore) override;
     std::int64_t countWaiting(std::int64_t senderId, const std::string& discipline) override;
     std::int64_t countWaiting(std::int64_t senderId, const std::string& discipline, const std::string& lang) override;
 

@@ -138,9 +138,9 @@ TEST_F(SharedPostgres, SimultaneousAcceptsAndAnswersThroughBothGiveOneWinnerEach
     EXPECT_EQ(query("SELECT role, COUNT(*) FROM answers GROUP BY role ORDER BY role"),
               "acceptor\n" + std::to_string(kChallenges) + "\nsender\n" + std::to_string(kChallenges) + "\n");
     for (const Contender* w : winners)
-        EXPECT_EQ(query("SELECT u.name FROM challenges c JOIN users u ON u.id = c.acceptor_id WHERE c.id = " +
-                        w->challenge),
-                  w->user + "\n");
+        EXPECT_EQ(
+            query("SELECT u.name FROM challenges c JOIN users u ON u.id = c.acceptor_id WHERE c.id = " + w->challenge),
+            w->user + "\n");
 }
 
 } // namespace

@@ -23,13 +23,13 @@ TEST(DatabaseAddress, PasswordsAreNeverShownAndTheSchemeChoosesTheStore)
         bool postgres;
     } cases[] = {
         {"postgresql://kelvra:s3cr:et@db.example:5432/kelvra", "postgresql://kelvra:***@db.example:5432/kelvra", true},
-        {"postgres://kelvra:p@ss@10.0.0.5/kelvra?sslmode=require", "postgres://kelvra:***@10.0.0.5/kelvra?sslmode=require",
-         true},
+        {"postgres://kelvra:p@ss@10.0.0.5/kelvra?sslmode=require",
+         "postgres://kelvra:***@10.0.0.5/kelvra?sslmode=require", true},
         {"postgresql://kelvra:a/b@db.example/kelvra", "postgresql://kelvra:***@db.example/kelvra", true},
         {"postgresql://kelvra@db.example/kelvra", "postgresql://kelvra@db.example/kelvra", true},
         {"postgresql://db.example/kelvra", "postgresql://db.example/kelvra", true},
-        {"postgresql://kelvra@h/db?password=hunter2&sslmode=require", "postgresql://kelvra@h/db?password=***&sslmode=require",
-         true},
+        {"postgresql://kelvra@h/db?password=hunter2&sslmode=require",
+         "postgresql://kelvra@h/db?password=***&sslmode=require", true},
         {"/var/lib/kelvra-server/kelvra.db", "/var/lib/kelvra-server/kelvra.db", false},
         {"user:pw@host.db", "user:pw@host.db", false},
     };
