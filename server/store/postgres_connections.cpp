@@ -2,6 +2,8 @@
 
 #include "statement.h"
 
+#include <poll.h>
+
 #include <pqxx/pqxx>
 
 namespace kelvra::server {
@@ -15,15 +17,28 @@ PostgresConnections::PostgresConnections(std::string address, std::string shownA
 
 PostgresConnections::~PostgresConnections() = default;
 
+// An idle connection is sent nothing, so anything to read on it means the database closed it
+// meanwhile (a restart, an administrator): it is dropped before a statement fails on it.
+bool PostgresConnections::stillOpen(pqxx::connection& connection)
+{
+    const int socket = connection.sock();
+    if (socket < 0)
+        return false;
+    pollfd idle{socket, POLLIN, 0};
+    return ::poll(&idle, 1, 0) == 0;
+}
+
 PostgresConnections::Lease PostgresConnections::lease()
 {
     {
         std::unique_lock lock(m_mutex);
         m_returned.wait(lock, [this] { return !m_free.empty() || m_open < m_limit; });
-        if (!m_free.empty()) {
+        while (!m_free.empty()) {
             std::unique_ptr<pqxx::connection> connection = std::move(m_free.back());
             m_free.pop_back();
-            return Lease(*this, std::move(connection));
+            if (stillOpen(*connection))
+                return Lease(*this, std::move(connection));
+            --m_open;
         }
         ++m_open;
     }

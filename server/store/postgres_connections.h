@@ -14,7 +14,8 @@ namespace kelvra::server {
 
 // A few connections to one PostgreSQL database, each used by one thread at a time (a libpqxx
 // connection is not thread-safe). A connection is made when none is free, up to a limit, and
-// prepared by the given function; one that broke is dropped and replaced on a later lease.
+// prepared by the given function; one that broke, or that the database closed while it was idle,
+// is dropped and replaced on a later lease.
 //
 //   PostgresConnections::Lease lease = connections.lease();
 //   pqxx::work tx(*lease);
@@ -51,6 +52,7 @@ public:
     Lease lease();
 
 private:
+    static bool stillOpen(pqxx::connection& connection);
     void giveBack(std::unique_ptr<pqxx::connection> connection);
     void forget();
 

@@ -91,10 +91,14 @@ const std::pair<const char*, std::string> kStatements[] = {
                          "ORDER BY c.completed_at DESC, c.id DESC LIMIT $2"},
 };
 
+// At once, not on first use: a statement first prepared on a connection that has just broken
+// would leave libpq's result of the failed preparation behind (libpqxx 6.4).
 void prepareAll(pqxx::connection& connection)
 {
-    for (const auto& [name, sql] : kStatements)
+    for (const auto& [name, sql] : kStatements) {
         connection.prepare(name, sql);
+        connection.prepare_now(name);
+    }
 }
 
 std::int64_t int64(const pqxx::field& f)
@@ -204,19 +208,19 @@ template <typename Work> auto PostgresDatabase::use(Work&& work)
     }
 }
 
-PostgresDatabase::PostgresDatabase(const std::string& address)
-    : m_shownAddress(shownAddress(address)),
-      m_connections(std::make_unique<PostgresConnections>(address, m_shownAddress, kConnections, prepareAll))
+PostgresDatabase::PostgresDatabase(const std::string& address) : m_shownAddress(shownAddress(address))
 {
-    // The first connection brings the schema up to date and stays in the pool.
-    use([this](pqxx::connection& connection) {
-        try {
-            migratePostgres(connection, m_shownAddress);
-        } catch (const pqxx::sql_error& e) {
-            throw StoreError("cannot prepare database " + m_shownAddress + ": " + e.what());
-        }
-        return 0;
-    });
+    // The schema first, on a connection of its own: the pool's connections prepare every
+    // statement when they are made, which needs the tables.
+    try {
+        pqxx::connection connection(address);
+        migratePostgres(connection, m_shownAddress);
+    } catch (const pqxx::broken_connection& e) {
+        throw StoreError("cannot connect to database " + m_shownAddress + ": " + e.what());
+    } catch (const pqxx::failure& e) {
+        throw StoreError("cannot prepare database " + m_shownAddress + ": " + e.what());
+    }
+    m_connections = std::make_unique<PostgresConnections>(address, m_shownAddress, kConnections, prepareAll);
 }
 
 PostgresDatabase::~PostgresDatabase() = default;

@@ -1,5 +1,5 @@
 // What only the PostgreSQL store has to get right: servers starting together on a fresh
-// database, a database of a newer server, a connection the database dropped, and addresses
+// database, a database of a newer server, connections the database closed, and addresses
 // shown without their password.
 #include "store/database.h"
 #include "store/statement.h"
@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 #include <vector>
 
 using namespace kelvra::server;
@@ -90,17 +92,29 @@ TEST_F(PostgresStore, ADatabaseOfANewerServerIsRefused)
     }
 }
 
-TEST_F(PostgresStore, ACallOnADroppedConnectionFailsAndTheNextConnectsAgain)
+TEST_F(PostgresStore, ConnectionsTheDatabaseClosedAreMadeAgain)
 {
     const std::unique_ptr<Database> db = openDatabase(m_database.address());
     ASSERT_TRUE(db->createUser("alice", "s", "h", 1, 0));
-    // The database ends every connection but the one asking (an administrator, a restart).
-    m_database.queryText("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                         "WHERE datname = current_database() AND pid <> pg_backend_pid()");
-    EXPECT_THROW(db->findUser("alice"), StoreError);
+    // The database ends every connection but the one asking (an administrator, a restart):
+    // the store's idle connections are found closed and made again.
+    const auto terminated = [this] {
+        const std::string count =
+            m_database.queryText("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                 "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+        // Until the ended connections are gone.
+        for (int n = 0; n < 100 && m_database.queryText("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                        "current_database() AND pid <> pg_backend_pid()") != "0\n";
+             ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return count;
+    };
+    EXPECT_EQ(terminated(), "1\n");
     const auto again = db->findUser("alice");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->name, "alice");
+    EXPECT_EQ(terminated(), "1\n") << "the closed connection was replaced, not added to";
+    EXPECT_TRUE(db->createUser("bob", "s", "h", 1, 0));
 }
 
 } // namespace
