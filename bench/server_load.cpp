@@ -3,6 +3,7 @@
 //
 //   server_load [--seconds 5] [--players 64] [--connections 64] [--nginx /usr/sbin/nginx]
 //               [--sizes 10,100,1000,10000] [--only logins|listing|duels|pages]
+//               [--db postgresql://... --pages-db postgresql://... [--servers 2]]
 //
 // Phases: logins (new and kept-alive connections) next to the PBKDF2 alone; the op 90 listing
 // on 1 and N kept-alive connections and on N connections opened per request, each next to nginx
@@ -40,6 +41,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "extra_servers.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -59,6 +62,11 @@ struct Options
     std::string nginx = "/usr/sbin/nginx";
     std::vector<int> sizes = {10, 100, 1000, 10000};
     std::string only; // one phase: logins, listing, duels or pages
+    // PostgreSQL databases instead of temporary SQLite files (an empty one for the page costs),
+    // and how many servers share the first (the tool's own and servers - 1 processes).
+    std::string db;
+    std::string pagesDb;
+    int servers = 1;
 };
 
 struct Figures
@@ -91,7 +99,7 @@ double msSince(Clock::time_point start)
 
 std::unique_ptr<httplib::Client> client(int port, bool keepAlive)
 {
-    auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+    auto c = std::make_unique<httplib::Client>("127.0.0.1", extra_servers::portFor(port));
     c->set_keep_alive(keepAlive);
     c->set_tcp_nodelay(true);
     c->set_connection_timeout(5);
@@ -338,6 +346,12 @@ Options parse(int argc, char** argv)
             o.nginx = value;
         else if (name == "--only")
             o.only = value;
+        else if (name == "--db")
+            o.db = value;
+        else if (name == "--pages-db")
+            o.pagesDb = value;
+        else if (name == "--servers")
+            o.servers = std::max(1, std::stoi(value));
         else if (name == "--sizes") {
             o.sizes.clear();
             std::stringstream list(value);
@@ -633,7 +647,7 @@ void pagePhase(const Options& o, const std::filesystem::path& tmp)
     const std::size_t sizes = std::min(o.sizes.size(), std::size(kDisciplines));
     std::printf("\n## Page cost: op 90 on 1 kept-alive connection, pages asked in turns, %g s each table\n\n",
                 o.seconds / 2);
-    Server s(tmp / "pages.db");
+    Server s(o.pagesDb.empty() ? tmp / "pages.db" : std::filesystem::path(o.pagesDb));
     s.server->accounts().create("sender", kPassword);
     s.server->accounts().create("reader", kPassword);
     auto c = client(s.port, true);
@@ -734,9 +748,20 @@ int main(int argc, char** argv)
     const auto tmp = std::filesystem::temp_directory_path() / ("kelvra-server-load-" + std::to_string(random()));
     std::filesystem::create_directories(tmp);
     std::printf("# kelvra-server load, %u cores, %g s per phase\n", std::thread::hardware_concurrency(), o.seconds);
+    if (!o.db.empty())
+        std::printf("# store: PostgreSQL, %d server process%s\n", o.servers, o.servers > 1 ? "es" : "");
+    if (o.servers > 1 && o.db.empty()) {
+        std::fprintf(stderr, "--servers needs a shared --db postgresql://...\n");
+        return 2;
+    }
     auto wanted = [&o](const char* phase) { return o.only.empty() || o.only == phase; };
     if (o.only != "pages") {
-        Server s(tmp / "load.db");
+        Server s(o.db.empty() ? tmp / "load.db" : std::filesystem::path(o.db));
+        extra_servers::Servers extra(o.servers - 1, o.db, s.port);
+        if (!extra.ok()) {
+            std::fprintf(stderr, "a further kelvra-server did not start\n");
+            return 1;
+        }
         std::vector<Player> players;
         loginPhase(o, s, players); // the other phases play with these players
         if (wanted("listing"))

@@ -13,6 +13,7 @@ packages=(
     qt6-multimedia-dev libqt6multimedia6 espeak-ng sox
     qt6-webengine-dev libqt6webenginecore6-bin
     clang-14 libclang-rt-14-dev
+    libpqxx-dev postgresql-15
 )
 
 missing=()

@@ -5,6 +5,8 @@
 # installs the Debian packages made from the normal build and plays a duel with them
 # (scripts/install-test.sh; they are purged again). Then builds the fuzz targets (./build-fuzz)
 # and runs each for KELVRA_FUZZ_SECONDS (default 20) seconds.
+# The server tests run on both stores: a throw-away PostgreSQL cluster (scripts/postgres-cluster.sh)
+# serves the "pg." tests, which must not be skipped here.
 # KELVRA_BUILD_DIR and KELVRA_ASAN_BUILD_DIR choose other build folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +28,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # program also makes its own home, see tests/support/test_home.cpp.) Builds keep the real
 # home, where ccache keeps its cache.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source scripts/postgres-cluster.sh
+trap 'postgres_cluster_stop; rm -rf "$scratch"' EXIT
+postgres_cluster_start
+export KELVRA_TEST_POSTGRES=$KELVRA_PG_ADDRESS KELVRA_REQUIRE_POSTGRES=1
 run_suite() { # build folder, ctest arguments
     local dir=$1 run
     shift

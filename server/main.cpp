@@ -26,8 +26,8 @@ int addUser(const CommandLine& cl)
     }
     if (!password.empty() && password.back() == '\r')
         password.pop_back();
-    Database db(cl.settings.databasePath);
-    AccountService accounts(db);
+    const std::unique_ptr<Database> db = openDatabase(cl.settings.databasePath);
+    AccountService accounts(*db);
     const auto created = accounts.create(cl.userName, password);
     if (!created.ok) {
         std::cerr << "adduser: " << created.message << "\n";

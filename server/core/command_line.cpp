@@ -26,7 +26,10 @@ struct Parser
         app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         // A misspelt key in the file is an error, not a silently ignored line.
         app.allow_config_extras(CLI::config_extras_mode::error);
-        app.add_option("--db", s.databasePath, "SQLite database file (created when missing)")->required();
+        app.add_option("--db", s.databasePath,
+                       "the database: an SQLite file (created when missing), or a PostgreSQL database "
+                       "postgresql://USER[:PASSWORD]@HOST[:PORT]/NAME (also postgres://)")
+            ->required();
         app.add_option("--port", s.port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535));
         app.add_option("--bind", s.bindAddress, "address to listen on");
         app.add_option("--content-key", s.contentKey, "key text of the data cipher")

@@ -80,11 +80,15 @@ httplib::Server::HandlerResponse refuseEarly(const httplib::Request& req, httpli
 } // namespace
 
 PlatformServer::PlatformServer(const ServerSettings& settings)
-    : m_settings(settings), m_lock(settings.databasePath), m_db(settings.databasePath), m_accounts(m_db),
+    : m_settings(settings),
+      // Only an SQLite file is kept to one serving process; a PostgreSQL database is shared.
+      m_lock(isPostgresAddress(settings.databasePath) ? nullptr
+                                                      : std::make_unique<DatabaseLock>(settings.databasePath)),
+      m_db(openDatabase(settings.databasePath)), m_accounts(*m_db),
       m_disciplines(DisciplineRegistry::standard()),
-      m_matches(m_db, m_settings), m_context{m_db,          m_accounts, m_matches,
-                                             m_disciplines, m_settings, {settings.contentKey, settings.cardKey},
-                                             m_sessions},
+      m_matches(*m_db, m_settings), m_context{*m_db,          m_accounts, m_matches,
+                                              m_disciplines, m_settings, {settings.contentKey, settings.cardKey},
+                                              m_sessions},
       m_http(std::make_unique<GuardedServer>())
 {
     httplib::Server& http = *m_http;
@@ -129,7 +133,7 @@ PlatformServer::PlatformServer(const ServerSettings& settings)
     registerRankingRoutes(http, m_context);
 
     if (m_settings.practiceOpponent)
-        m_practice = std::make_unique<PracticeOpponent>(m_db, m_matches, m_disciplines, m_settings);
+        m_practice = std::make_unique<PracticeOpponent>(*m_db, m_matches, m_disciplines, m_settings);
 }
 
 PlatformServer::~PlatformServer()

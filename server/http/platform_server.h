@@ -31,13 +31,13 @@ public:
     bool run();
     void stop();
 
-    Database& database() { return m_db; }
+    Database& database() { return *m_db; }
     AccountService& accounts() { return m_accounts; }
 
 private:
     ServerSettings m_settings;
-    DatabaseLock m_lock;
-    Database m_db;
+    std::unique_ptr<DatabaseLock> m_lock; // an SQLite file only
+    std::unique_ptr<Database> m_db;
     AccountService m_accounts;
     DisciplineRegistry m_disciplines;
     MatchService m_matches;

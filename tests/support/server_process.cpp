@@ -1,5 +1,7 @@
 #include "server_process.h"
 
+#include "test_database.h"
+
 #include <csignal>
 
 #include <sys/prctl.h>
@@ -7,7 +9,16 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
-ServerProcess::ServerProcess() = default;
+ServerProcess::ServerProcess()
+    : m_database(std::make_unique<TestDatabase>(m_dir.filePath(QStringLiteral("kelvra-test.db")).toStdString())),
+      m_databaseAddress(QString::fromStdString(m_database->address()))
+{
+}
+
+ServerProcess::ServerProcess(const ServerProcess& sharesDatabaseWith)
+    : m_databaseAddress(sharesDatabaseWith.m_databaseAddress)
+{
+}
 
 ServerProcess::~ServerProcess()
 {
@@ -21,7 +32,7 @@ QString ServerProcess::executable()
 
 QString ServerProcess::databasePath() const
 {
-    return m_dir.filePath(QStringLiteral("kelvra-test.db"));
+    return m_databaseAddress;
 }
 
 QString ServerProcess::output() const

@@ -1,4 +1,5 @@
 #include "platform_api.h"
+#include "test_database.h"
 
 #include "data_cipher.h"
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include <sqlite3.h>
@@ -18,6 +20,48 @@ class LoginTest : public ServerTest
 {
 protected:
     void SetUp() override { startServer(); }
+
+    struct StoredCredentials
+    {
+        std::string salt; // bytes
+        std::string hash; // bytes
+        int iterations = 0;
+    };
+    // What the database keeps of every account, read as another program would.
+    std::vector<StoredCredentials> storedCredentials() const
+    {
+        std::vector<StoredCredentials> users;
+        if (TestDatabase::postgres()) {
+            std::istringstream rows(TestDatabase::queryText(
+                m_server.databasePath().toStdString(),
+                "SELECT encode(pw_salt, 'hex'), encode(pw_hash, 'hex'), pw_iterations FROM users"));
+            const auto bytes = [](const std::string& hex) {
+                std::string out;
+                for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+                    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+                return out;
+            };
+            for (std::string salt, hash, iterations;
+                 std::getline(rows, salt) && std::getline(rows, hash) && std::getline(rows, iterations);)
+                users.push_back({bytes(salt), bytes(hash), std::stoi(iterations)});
+            return users;
+        }
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(m_server.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pw_salt, pw_hash, pw_iterations FROM users", -1, &st, nullptr),
+                  SQLITE_OK);
+        const auto bytes = [st](int column) {
+            return std::string(static_cast<const char*>(sqlite3_column_blob(st, column)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+        };
+        while (sqlite3_step(st) == SQLITE_ROW)
+            users.push_back({bytes(0), bytes(1), sqlite3_column_int(st, 2)});
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return users;
+    }
 };
 
 TEST_F(LoginTest, AcceptedLoginSetsAnHttpOnlySessionCookie)
@@ -128,27 +172,17 @@ TEST_F(LoginTest, AddUserKeepsOnlySaltedHashesAndEnforcesTheRules)
     ASSERT_TRUE(m_server.addUser("dave", "secret123"));
     EXPECT_EQ(PlatformApi(m_server).login("dave", "secret123").value("status", ""), "ok");
 
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(m_server.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name, pw_salt, pw_hash, pw_iterations FROM users", -1, &st, nullptr),
-              SQLITE_OK);
-    int users = 0;
+    const std::vector<StoredCredentials> stored = storedCredentials();
+    EXPECT_EQ(stored.size(), 4u);
     std::string firstSalt;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++users;
-        EXPECT_EQ(sqlite3_column_bytes(st, 1), 16);
-        EXPECT_EQ(sqlite3_column_bytes(st, 2), 32);
-        EXPECT_GE(sqlite3_column_int(st, 3), 50000);
-        const std::string salt(static_cast<const char*>(sqlite3_column_blob(st, 1)), 16);
-        EXPECT_NE(salt, firstSalt) << "every user gets their own salt";
+    for (const StoredCredentials& user : stored) {
+        EXPECT_EQ(user.salt.size(), 16u);
+        EXPECT_EQ(user.hash.size(), 32u);
+        EXPECT_GE(user.iterations, 50000);
+        EXPECT_NE(user.salt, firstSalt) << "every user gets their own salt";
         if (firstSalt.empty())
-            firstSalt = salt;
+            firstSalt = user.salt;
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    EXPECT_EQ(users, 4);
 
     // Nowhere in the database files is a password in the clear.
     for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {

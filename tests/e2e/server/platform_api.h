@@ -38,6 +38,8 @@ public:
 
     int lastStatus() const { return m_lastStatus; }
     std::string cookie() const { return m_cookie; }
+    // Sends another's session cookie ("NAME=VALUE"), as a browser behind a load balancer would.
+    void setCookie(std::string cookie) { m_cookie = std::move(cookie); }
 
 private:
     nlohmann::json parse(const httplib::Result& result);

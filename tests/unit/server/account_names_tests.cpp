@@ -3,6 +3,7 @@
 #include "accounts/account_service.h"
 #include "practice/practice_opponent.h"
 #include "store/database.h"
+#include "test_database.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,9 @@ TEST(AccountNames, RegistrationAndLoginUseTheNormalForm)
     const auto dir = std::filesystem::temp_directory_path() / ("kelvra-names-" + std::to_string(random()));
     std::filesystem::create_directories(dir);
     {
-        Database db((dir / "names.db").string());
-        AccountService accounts(db);
+        const TestDatabase database((dir / "names.db").string());
+        const std::unique_ptr<Database> db = openDatabase(database.address());
+        AccountService accounts(*db);
         ASSERT_TRUE(accounts.create("alice", "secret123").ok);
         const auto twin = accounts.create("ａｌｉｃｅ", "secret123");
         EXPECT_FALSE(twin.ok);

@@ -4,6 +4,7 @@
 #include "disciplines/discipline_registry.h"
 #include "match/match_service.h"
 #include "store/database.h"
+#include "test_database.h"
 #include "store/database_lock.h"
 #include "store/statement.h"
 
@@ -28,8 +29,9 @@ protected:
         m_dir = std::filesystem::temp_directory_path() / ("kelvra-duel-store-" + std::to_string(random()));
         std::filesystem::create_directories(m_dir);
         m_path = (m_dir / "duels.db").string();
-        m_first = std::make_unique<Database>(m_path);
-        m_second = std::make_unique<Database>(m_path);
+        m_database = std::make_unique<TestDatabase>(m_path);
+        m_first = openDatabase(m_database->address());
+        m_second = openDatabase(m_database->address());
         for (const char* name : {"alice", "bob", "carol"})
             m_users.push_back(*m_first->createUser(name, "s", "h", 1, 0));
     }
@@ -37,6 +39,7 @@ protected:
     {
         m_first.reset();
         m_second.reset();
+        m_database.reset();
         std::filesystem::remove_all(m_dir);
     }
 
@@ -72,6 +75,7 @@ protected:
 
     std::filesystem::path m_dir;
     std::string m_path;
+    std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<Database> m_first;
     std::unique_ptr<Database> m_second;
     std::vector<std::int64_t> m_users; // alice, bob, carol

@@ -1,7 +1,8 @@
 // The open-challenge listing read from its index and kept between requests: order and pages
 // across every challenge state and stale acceptances, changes seen at once (also when another
 // connection makes them), and the query plans that keep a page's cost flat.
-#include "store/database.h"
+#include "store/sqlite_database.h"
+#include "test_database.h"
 #include "store/open_listing.h"
 #include "store/statement.h"
 
@@ -48,13 +49,15 @@ protected:
         std::random_device random;
         m_dir = std::filesystem::temp_directory_path() / ("kelvra-listing-test-" + std::to_string(random()));
         std::filesystem::create_directories(m_dir);
-        m_db = std::make_unique<Database>(path());
+        m_database = std::make_unique<TestDatabase>(path());
+        m_db = openDatabase(m_database->address());
         m_alice = *m_db->createUser("alice", "s", "h", 1, kT0);
         m_bob = *m_db->createUser("bob", "s", "h", 1, kT0);
     }
     void TearDown() override
     {
         m_db.reset();
+        m_database.reset();
         std::filesystem::remove_all(m_dir);
     }
     std::string path() const { return (m_dir / "store.db").string(); }
@@ -137,6 +140,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<Database> m_db;
     std::int64_t m_alice = 0;
     std::int64_t m_bob = 0;
@@ -183,12 +187,16 @@ TEST_F(ListingTest, PagesFollowEveryStateChangeAndStaleAcceptance)
     expectListing("NumPk", now, "after a new one opens");
     expectListing("NumPk", now + 61000 + 10000, "once the new acceptances are stale too");
 
-    // Another connection on the file (another server process, a repair by hand).
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+    // Another connection to the database (another server process, a repair by hand).
     const std::string done = "UPDATE challenges SET status = 'completed' WHERE id = " + std::to_string(open[1]->id);
-    EXPECT_EQ(sqlite3_exec(other, done.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
+    if (TestDatabase::postgres()) {
+        m_database->queryText(done);
+    } else {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, done.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
     open[1]->status = challenge_status::completed;
     expectListing("NumPk", now + 71000, "after a change by another connection");
 }

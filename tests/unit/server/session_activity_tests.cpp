@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "http/http_support.h"
 #include "http/session_cache.h"
-#include "store/database.h"
+#include "store/sqlite_database.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ protected:
         std::random_device random;
         m_dir = std::filesystem::temp_directory_path() / ("kelvra-activity-test-" + std::to_string(random()));
         std::filesystem::create_directories(m_dir);
-        m_db = std::make_unique<Database>((m_dir / "store.db").string());
+        m_db = std::make_unique<SqliteDatabase>((m_dir / "store.db").string());
         const std::int64_t user = *m_db->createUser("alice", "s", "h", 1, 0);
         m_db->createSession(password_hash::sha256Hex(m_token), user, "pc", kelvra::server::clock::nowMs());
         m_request.set_header("Cookie", std::string(kSessionCookie) + "=" + m_token);

@@ -1,6 +1,7 @@
 // The SQLite store: schema upgrades of files written by older servers, the current challenge
 // kept per login and discipline, and content text kept as written.
-#include "store/database.h"
+#include "store/sqlite_database.h"
+#include "test_database.h"
 #include "store/statement.h"
 
 #include "json_order.h"
@@ -50,8 +51,13 @@ protected:
         std::random_device random;
         m_dir = std::filesystem::temp_directory_path() / ("kelvra-store-test-" + std::to_string(random()));
         std::filesystem::create_directories(m_dir);
+        m_database = std::make_unique<TestDatabase>(path());
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override
+    {
+        m_database.reset();
+        std::filesystem::remove_all(m_dir);
+    }
 
     std::string path() const { return (m_dir / "store.db").string(); }
 
@@ -82,6 +88,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    std::unique_ptr<TestDatabase> m_database;
 };
 
 TEST_F(StoreTest, OlderFilesAreUpgradedKeepingEachLoginsCurrentChallenge)
@@ -92,7 +99,7 @@ TEST_F(StoreTest, OlderFilesAreUpgradedKeepingEachLoginsCurrentChallenge)
         std::filesystem::remove(path());
         raw(std::string(kGeneration1Tables) + "PRAGMA user_version = " + std::to_string(generation) + ";");
         {
-            Database db(path());
+            SqliteDatabase db(path());
             const auto current = db.currentChallenge("playing", "NumPk");
             ASSERT_TRUE(current);
             EXPECT_EQ(current->challengeId, 7);
@@ -117,20 +124,21 @@ TEST_F(StoreTest, OlderFilesAreUpgradedKeepingEachLoginsCurrentChallenge)
             EXPECT_FALSE(db.currentChallenge("playing", "NumPk"));
         }
         EXPECT_EQ(userVersion(), 4);
-        Database again(path()); // an upgraded file opens as it is
+        SqliteDatabase again(path()); // an upgraded file opens as it is
     }
 }
 
 TEST_F(StoreTest, FilesOfANewerServerAreRefused)
 {
     raw(std::string(kGeneration1Tables) + "PRAGMA user_version = 99;");
-    EXPECT_THROW(Database{path()}, StoreError);
+    EXPECT_THROW(SqliteDatabase{path()}, StoreError);
     EXPECT_EQ(userVersion(), 99);
 }
 
 TEST_F(StoreTest, EachDisciplineKeepsItsOwnCurrentChallenge)
 {
-    Database db(path());
+    const std::unique_ptr<Database> store = openDatabase(m_database->address());
+    Database& db = *store;
     const auto alice = db.createUser("alice", "s", "h", 1, 0);
     ASSERT_TRUE(alice);
     db.createSession("t", *alice, "pcPro", 0);
@@ -168,7 +176,8 @@ TEST_F(StoreTest, EachDisciplineKeepsItsOwnCurrentChallenge)
 // the store must hand it back as written, not as a re-parsed (sorted, deduplicated) object.
 TEST_F(StoreTest, ContentTextComesBackAsWritten)
 {
-    Database db(path());
+    const std::unique_ptr<Database> store = openDatabase(m_database->address());
+    Database& db = *store;
     const auto alice = db.createUser("alice", "s", "h", 1, 0);
     const kelvra::json_order::Members events = {{"1642", "甲"}, {"1066", "乙"}, {"1642", "丙"}};
     ChallengeRecord c;
