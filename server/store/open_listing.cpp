@@ -1,5 +1,6 @@
 #include "open_listing.h"
 
+#include "shared_sql.h"
 #include "statement.h"
 
 #include <algorithm>
@@ -21,8 +22,8 @@ constexpr std::size_t kMostFollowed = 256;
 // The listing index covers this statement: no table row is read and nothing is sorted.
 std::string OpenListing::listedIdsSql()
 {
-    return std::string("SELECT c.id, c.created_at FROM challenges c WHERE c.discipline = ?1 AND") + kListedCondition +
-           "ORDER BY c.created_at DESC, c.id DESC";
+    return std::string("SELECT c.id, c.created_at FROM challenges c WHERE c.discipline = ?1 AND") +
+           listedCondition("?2", "?3") + "ORDER BY c.created_at DESC, c.id DESC";
 }
 
 OpenListing::OpenListing(sqlite3* db) : m_db(db)

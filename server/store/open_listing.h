@@ -21,11 +21,6 @@ namespace kelvra::server {
 class OpenListing
 {
 public:
-    // Listed: submitted by the sender and not taken (status 'open'), or taken and abandoned
-    // (status 'accepted' and accepted_at + pktime + mmtime + ?3 < ?2), in one indexed term on
-    // the challenge row "c"; ?2 is now in ms, ?3 the stale grace. The schema keeps
-    // "taken_until": 0 while open, accepted_at + pktime + mmtime while accepted, NULL otherwise.
-    static constexpr const char* kListedCondition = " (c.taken_until < ?2 - ?3) ";
     // The statement that reads the list: ?1 discipline, ?2 now, ?3 stale grace (ms).
     static std::string listedIdsSql();
 

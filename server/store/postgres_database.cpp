@@ -1,6 +1,6 @@
 #include "postgres_database.h"
 
-#include "listed_condition.h"
+#include "shared_sql.h"
 #include "postgres_connections.h"
 #include "postgres_schema.h"
 #include "statement.h"
@@ -75,16 +75,7 @@ const std::pair<const char*, std::string> kStatements[] = {
                       "submitted_at, memorise_ms) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9)"},
     {"find_answer", "SELECT challenge_id, role, answer, score, rightnum, rate, answertime, submitted_at, "
                     "memorise_ms FROM answers WHERE challenge_id = $1 AND role = $2"},
-    {"ranking", R"sql(
-        SELECT u.name, MAX(a.score), COUNT(*),
-               SUM(CASE WHEN (a.role = 'sender' AND c.won = '红方胜') OR (a.role = 'acceptor' AND c.won = '蓝方胜')
-                        THEN 1 ELSE 0 END) AS wins,
-               MIN(CASE WHEN a.rightnum = c.num AND a.memorise_ms > 0 THEN a.memorise_ms END) AS best_full
-        FROM answers a
-        JOIN challenges c ON c.id = a.challenge_id
-        JOIN users u ON u.id = CASE a.role WHEN 'sender' THEN c.sender_id ELSE c.acceptor_id END
-        WHERE c.status = 'completed' AND c.discipline = $1
-        GROUP BY u.id ORDER BY 2 DESC, best_full ASC NULLS LAST, wins DESC, u.name LIMIT $2)sql"},
+    {"ranking", rankingSql("$1", "$2")},
     {"newest_users", "SELECT name, created_at FROM users ORDER BY created_at DESC, id DESC LIMIT $1"},
     {"completed_of", "SELECT " + kChallengeColumns +
                          "WHERE c.status = 'completed' AND (su.name = $1 OR au.name = $1) "

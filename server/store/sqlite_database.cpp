@@ -1,6 +1,7 @@
 #include "sqlite_database.h"
 
 #include "open_listing.h"
+#include "shared_sql.h"
 #include "statement.h"
 
 #include <algorithm>
@@ -133,10 +134,6 @@ const char* const kChallengeColumns = R"sql(
     c.id, c.discipline, c.sender_id, su.name, c.sender_pt, c.acceptor_id, au.name, c.accept_pt, c.content, c.lang,
     c.pktime, c.mmtime, c.num, c.status, c.created_at, c.accepted_at, c.completed_at, c.won
     FROM challenges c JOIN users su ON su.id = c.sender_id LEFT JOIN users au ON au.id = c.acceptor_id )sql";
-
-// Listed as open: submitted by the sender and not taken, or taken and abandoned (see
-// OpenListing::kListedCondition; ?2 now, ?3 the stale grace).
-[[maybe_unused]] const char* const kOpenCondition = OpenListing::kListedCondition;
 
 std::string sql(const std::string& a, const std::string& b = {}, const std::string& c = {})
 {
@@ -404,7 +401,7 @@ bool SqliteDatabase::acceptChallenge(std::int64_t id, std::int64_t acceptorId, c
     std::lock_guard lock(m_mutex);
     Statement st(m_db, sql("UPDATE challenges AS c SET status = 'accepted', acceptor_id = ?4, accept_pt = ?5, "
                            "accepted_at = ?2 WHERE c.id = ?1 AND c.sender_id <> ?4 AND",
-                           kOpenCondition)
+                           listedCondition("?2", "?3"))
                            .c_str());
     st.bind(1, id).bind(2, now).bind(3, staleGraceMs).bind(4, acceptorId).bind(5, acceptPt);
     st.run();
@@ -572,16 +569,7 @@ std::optional<AnswerRecord> SqliteDatabase::findAnswer(std::int64_t challengeId,
 std::vector<RankingRow> SqliteDatabase::ranking(const std::string& discipline, int limit)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, R"sql(
-        SELECT u.name, MAX(a.score), COUNT(*),
-               SUM(CASE WHEN (a.role = 'sender' AND c.won = '红方胜') OR (a.role = 'acceptor' AND c.won = '蓝方胜')
-                        THEN 1 ELSE 0 END) AS wins,
-               MIN(CASE WHEN a.rightnum = c.num AND a.memorise_ms > 0 THEN a.memorise_ms END) AS best_full
-        FROM answers a
-        JOIN challenges c ON c.id = a.challenge_id
-        JOIN users u ON u.id = CASE a.role WHEN 'sender' THEN c.sender_id ELSE c.acceptor_id END
-        WHERE c.status = 'completed' AND c.discipline = ?1
-        GROUP BY u.id ORDER BY 2 DESC, best_full ASC NULLS LAST, wins DESC, u.name LIMIT ?2)sql");
+    Statement st(m_db, rankingSql("?1", "?2").c_str());
     st.bind(1, discipline).bind(2, limit);
     std::vector<RankingRow> rows;
     while (st.step())
