@@ -4,9 +4,14 @@
 #include <memory>
 
 #include "background_job.h"
+#include "curl_global.h"
 
 std::unique_ptr<HttpClient> TMyFun::backgroundClient()
 {
+    // Here, on the calling thread, rather than on the worker's first request: OpenSSL keeps
+    // per-thread state for the thread that sets it up, and a worker whose wait was abandoned
+    // may still be running when the program ends, taking that state with it unfreed.
+    ensureCurlGlobalInit();
     auto client = std::make_unique<HttpClient>(HttpClient::Kind::Fetch); // TDM1's store, if any
     client->setConnectTimeout(request_defaults::kTimeoutMs);
     client->setReadTimeout(request_defaults::kTimeoutMs);
