@@ -2,6 +2,7 @@
 #include "request_defaults.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include "credential_store.h"
@@ -106,11 +108,10 @@ TFormLogin::TFormLogin(CredentialStore* store, QString iniPath, QWidget* parent)
     connect(btn2, &QPushButton::clicked, this, &TFormLogin::btn2Click);
 
     IdHTTP1 = std::make_unique<HttpClient>(HttpClient::Kind::Window);
-    // Without a secret store nothing can keep the password: the box says so instead of
-    // letting the player tick it for nothing.
-    if (m_store && !m_store->available())
-        m_store = nullptr;
     FormCreate();
+    // Without a secret store nothing can keep the password: the box says so instead of
+    // letting the player tick it for nothing. Whether the store answers is known only once
+    // the window is up (askSecretStore).
     if (!m_store)
         refuseRememberPassword();
 }
@@ -145,9 +146,8 @@ void TFormLogin::FormCreate()
         } catch (const std::exception&) {
             edt2->setText(stored);
         }
-    } else if (chk2->isChecked() && m_store && !edt1->text().trimmed().isEmpty()) {
-        if (const auto password = m_store->readPassword(edt1->text().trimmed()))
-            edt2->setText(*password);
+    } else if (chk2->isChecked()) {
+        m_passwordOf = edt1->text().trimmed(); // read from the secret store once the window is up
     }
     if (chk2->isChecked())
         m_storedFor = edt1->text().trimmed();
@@ -156,12 +156,34 @@ void TFormLogin::FormCreate()
 void TFormLogin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The secret store is asked after the window is up, not before: finding it and reading
+    // from it can take a while (D-Bus, a keyring daemon that has to start), and the player can
+    // type meanwhile.
+    if (m_store && !std::exchange(m_storeAsked, true))
+        QTimer::singleShot(0, this, &TFormLogin::askSecretStore);
     // Centred on the desktop.
     if (const QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
         const QSize outer = frameGeometry().size();
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
+}
+
+void TFormLogin::askSecretStore()
+{
+    if (!m_store)
+        return;
+    m_store->lookUp(m_passwordOf, this, [this, asked = m_passwordOf](const CredentialStore::Answer& answer) {
+        if (!answer.available) {
+            m_store = nullptr;
+            refuseRememberPassword();
+        } else if (answer.password && !asked.isEmpty() && chk2->isChecked() && edt2->text().isEmpty() &&
+                   edt1->text().trimmed() == asked) {
+            // Only into what the player has not changed while the store was asked.
+            edt2->setText(*answer.password);
+        }
+        emit secretStoreAnswered();
+    });
 }
 
 void TFormLogin::refuseRememberPassword()

@@ -25,8 +25,8 @@ class TFormLogin : public QDialog
     Q_OBJECT
 
 public:
-    // store may be nullptr: no password is remembered then. Without a store, or with one that
-    // cannot be reached, "记住密码" is off and disabled, its tooltip saying why.
+    // store may be nullptr: no password is remembered then. Without a store, or once the store
+    // is found unreachable, "记住密码" is off and disabled, its tooltip saying why.
     TFormLogin(CredentialStore* store, QString iniPath, QWidget* parent = nullptr);
     ~TFormLogin() override;
 
@@ -47,6 +47,11 @@ public:
     void btn4Click();
     void btn2Click();
 
+signals:
+    // The secret store has said whether it answers (and filled in the remembered password).
+    // It is asked once, after the window first shows.
+    void secretStoreAnswered();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -56,9 +61,13 @@ private:
     void chk2Click();
     void writeRemembered();
     void refuseRememberPassword();
+    void askSecretStore();
 
     CredentialStore* m_store;
     QString m_iniPath;
     // User whose password the secret store may hold from an earlier run or attempt.
     QString m_storedFor;
+    // User whose remembered password is to be read from the store when the window is up.
+    QString m_passwordOf;
+    bool m_storeAsked = false;
 };

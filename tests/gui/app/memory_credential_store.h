@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QTimer>
 
 #include "credential_store.h"
 
@@ -10,6 +11,8 @@ class MemoryCredentialStore : public CredentialStore
 public:
     QMap<QString, QString> passwords;
     bool reachable = true;
+    // Above 0: lookUp answers this much later, as a slow desktop store would.
+    int lookUpDelayMs = 0;
 
     bool available() override { return reachable; }
     std::optional<QString> readPassword(const QString& user) override
@@ -31,5 +34,19 @@ public:
             return false;
         passwords.remove(user);
         return true;
+    }
+    void lookUp(const QString& user, QObject* context, std::function<void(const Answer&)> done) override
+    {
+        if (lookUpDelayMs <= 0) {
+            CredentialStore::lookUp(user, context, std::move(done));
+            return;
+        }
+        QTimer::singleShot(lookUpDelayMs, context, [this, user, done = std::move(done)] {
+            Answer answer;
+            answer.available = reachable;
+            if (reachable && passwords.contains(user))
+                answer.password = passwords.value(user);
+            done(answer);
+        });
     }
 };

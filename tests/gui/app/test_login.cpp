@@ -68,6 +68,8 @@ private slots:
     void legacyScrambledPasswordIsReadAndMoved();
     void withoutSecretStoreOnlyTheUserIsRemembered();
     void desktopWithoutSecretStore();
+    void windowIsUpBeforeTheSecretStoreAnswers_data();
+    void windowIsUpBeforeTheSecretStoreAnswers();
     void requestFailureShowsStandardBoxAndWritesNothing();
     void unreadableAnswerShowsRawTextThenMessage();
     void checkBoxesAreCoupled();
@@ -100,10 +102,14 @@ void TestLogin::init()
     loginUser.clear();
 }
 
+// Shows the window and, with a store, waits until the store has answered.
 std::unique_ptr<TFormLogin> TestLogin::makeForm(CredentialStore* store)
 {
     auto form = std::make_unique<TFormLogin>(store, m_ini);
+    QSignalSpy answered(form.get(), &TFormLogin::secretStoreAnswered);
     form->show();
+    if (store && !QTest::qWaitFor([&answered] { return !answered.isEmpty(); }, 10000))
+        qWarning("the secret store did not answer within 10 s");
     return form;
 }
 
@@ -288,10 +294,12 @@ void TestLogin::desktopWithoutSecretStore()
     // address; the suite's own bus has a keyring).
     if (qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") != QLatin1String(kMissingBus))
         QSKIP("runs as gui.app.login_without_secret_store");
+    writeIni(m_ini, QStringLiteral("1"), kUser, QString());
     KeychainCredentialStore keychain(QStringLiteral("KelvraTest"), 5000);
-    QVERIFY(!keychain.available());
     DialogRecorder dialogs;
     auto form = makeForm(&keychain);
+    QVERIFY(!keychain.reachable());
+    QCOMPARE(form->edt2->text(), QString());
     QVERIFY(!form->chk2->isEnabled());
     QVERIFY(!form->chk2->isChecked());
     QCOMPARE(form->chk2->toolTip(), kNoStoreTip);
@@ -302,6 +310,53 @@ void TestLogin::desktopWithoutSecretStore()
     QVERIFY(loginOk);
     QVERIFY(!fileBytes(m_ini).isEmpty());
     QVERIFY(!fileBytes(m_ini).contains(kPassword.toUtf8()));
+}
+
+void TestLogin::windowIsUpBeforeTheSecretStoreAnswers_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("typedUser");     // empty: the field is left as it came
+    QTest::addColumn<QString>("typedPassword"); // typed before the store answers
+    QTest::addColumn<QString>("shownPassword");
+    QTest::newRow("untouched: filled in") << true << QString() << QString() << kPassword;
+    QTest::newRow("password typed: kept") << true << QString() << QStringLiteral("typed") << QStringLiteral("typed");
+    QTest::newRow("other user typed: not filled") << true << QStringLiteral("bob") << QString() << QString();
+    QTest::newRow("store unreachable: box turned off") << false << QString() << QString() << QString();
+}
+
+// A slow secret store holds nothing up: the window is there and takes input at once, and the
+// late answer fills in only what the player has not touched.
+void TestLogin::windowIsUpBeforeTheSecretStoreAnswers()
+{
+    QFETCH(bool, reachable);
+    QFETCH(QString, typedUser);
+    QFETCH(QString, typedPassword);
+    QFETCH(QString, shownPassword);
+    writeIni(m_ini, QStringLiteral("1"), kUser, QString());
+    MemoryCredentialStore store;
+    store.passwords[kUser] = kPassword;
+    store.reachable = reachable;
+    store.lookUpDelayMs = 300;
+    TFormLogin form(&store, m_ini);
+    QSignalSpy answered(&form, &TFormLogin::secretStoreAnswered);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(answered.isEmpty());
+    QCOMPARE(form.edt1->text(), kUser);
+    QCOMPARE(form.edt2->text(), QString());
+    QVERIFY(form.chk2->isEnabled());
+    QVERIFY(form.chk2->isChecked());
+    if (!typedUser.isEmpty()) {
+        form.edt1->clear();
+        QTest::keyClicks(form.edt1, typedUser);
+    }
+    QTest::keyClicks(form.edt2, typedPassword);
+
+    QVERIFY(answered.wait(5000));
+    QCOMPARE(form.edt2->text(), shownPassword);
+    QCOMPARE(form.chk2->isEnabled(), reachable);
+    QCOMPARE(form.chk2->isChecked(), reachable);
+    QCOMPARE(form.chk2->toolTip(), reachable ? QString() : kNoStoreTip);
 }
 
 void TestLogin::requestFailureShowsStandardBoxAndWritesNothing()
