@@ -5,7 +5,7 @@ namespace kelvra::server {
 std::optional<ListingPages::Reply> ListingPages::find(const std::string& discipline, std::int64_t page,
                                                       std::uint64_t version)
 {
-    std::lock_guard lock(m_mutex);
+    std::shared_lock lock(m_mutex);
     const auto pages = m_disciplines.find(discipline);
     if (pages == m_disciplines.end() || pages->second.version != version)
         return std::nullopt;
@@ -17,7 +17,7 @@ std::optional<ListingPages::Reply> ListingPages::find(const std::string& discipl
 
 void ListingPages::keep(const std::string& discipline, std::int64_t page, std::uint64_t version, Reply reply)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     Pages& pages = m_disciplines[discipline];
     if (version < pages.version)
         return; // an answer read before the listing changed

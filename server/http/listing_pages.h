@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,7 @@ private:
         std::uint64_t version = 0;
         std::map<std::int64_t, Reply> replies;
     };
-    std::mutex m_mutex;
+    std::shared_mutex m_mutex;
     std::map<std::string, Pages> m_disciplines;
 };
 

@@ -10,21 +10,20 @@ constexpr std::size_t kPruneAbove = 4096;
 
 std::optional<SessionRecord> SessionCache::find(const std::string& token, std::int64_t now)
 {
-    std::lock_guard lock(m_mutex);
+    // Readers share the lock; an old entry is left for keep() to replace or prune.
+    std::shared_lock lock(m_mutex);
     const auto found = m_entries.find(token);
     if (found == m_entries.end())
         return std::nullopt;
     const std::int64_t age = now - found->second.keptAt;
-    if (age < 0 || age >= kLifetimeMs) {
-        m_entries.erase(found);
+    if (age < 0 || age >= kLifetimeMs)
         return std::nullopt;
-    }
     return found->second.session;
 }
 
 void SessionCache::keep(const SessionRecord& session, std::int64_t now)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     prune(now);
     m_entries[session.token] = {session, now};
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -33,7 +34,7 @@ private:
     };
     void prune(std::int64_t now);
 
-    std::mutex m_mutex;
+    std::shared_mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries;
     std::int64_t m_lastPrune = 0;
 };

@@ -71,7 +71,8 @@ public:
     virtual OpenPage openPage(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs, int limit,
                               int offset) = 0;
     // Changes whenever the open listing of the discipline may have changed; equal
-    // versions of one store mean the same listed challenges.
+    // versions of one store mean the same listed challenges. A change written to an SQLite
+    // file by another program (a repair by hand) may take up to a second to show here.
     virtual std::uint64_t openListingVersion(const std::string& discipline, std::int64_t now,
                                              std::int64_t staleGraceMs) = 0;
 

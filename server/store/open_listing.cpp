@@ -44,7 +44,10 @@ OpenListing::~OpenListing()
 void OpenListing::changed(void* self, int, const char* database, const char* table, long long rowid)
 {
     auto* listing = static_cast<OpenListing*>(self);
-    if (std::strcmp(table, "challenges") != 0 || std::strcmp(database, "main") != 0 || listing->m_lost)
+    if (std::strcmp(table, "challenges") != 0 || std::strcmp(database, "main") != 0)
+        return;
+    listing->m_changes.fetch_add(1, std::memory_order_release);
+    if (listing->m_lost)
         return;
     if (listing->m_changed.size() == kMostFollowed) {
         listing->m_lost = true;
@@ -59,6 +62,7 @@ void OpenListing::changed(void* self, int, const char* database, const char* tab
 void OpenListing::rolledBack(void* self)
 {
     auto* listing = static_cast<OpenListing*>(self);
+    listing->m_changes.fetch_add(1, std::memory_order_release);
     listing->m_lost = true;
     listing->m_changed.clear();
 }
@@ -99,7 +103,31 @@ OpenListing::Entry& OpenListing::current(const std::string& discipline, std::int
     } else if (now >= entry.validUntil) {
         turnStale(discipline, entry, now);
     }
+    settle(discipline, entry, now);
     return entry;
+}
+
+// Under the caller's serialisation, as every write is: m_changes cannot move meanwhile.
+void OpenListing::settle(const std::string& discipline, const Entry& entry, std::int64_t now)
+{
+    const Settled settled{entry.version, entry.graceMs, now, entry.validUntil,
+                          m_changes.load(std::memory_order_acquire)};
+    std::unique_lock lock(m_settledMutex);
+    m_settled[discipline] = settled;
+}
+
+std::optional<std::uint64_t> OpenListing::settledVersion(const std::string& discipline, std::int64_t now,
+                                                         std::int64_t staleGraceMs) const
+{
+    std::shared_lock lock(m_settledMutex);
+    const auto found = m_settled.find(discipline);
+    if (found == m_settled.end())
+        return std::nullopt;
+    const Settled& s = found->second;
+    if (s.graceMs != staleGraceMs || now < s.from || now >= s.until || now - s.from >= kForeignLookMs ||
+        s.changes != m_changes.load(std::memory_order_acquire))
+        return std::nullopt;
+    return s.version;
 }
 
 void OpenListing::followChanges()

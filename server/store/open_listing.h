@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -17,10 +21,13 @@ namespace kelvra::server {
 // read from the index of running acceptances. The whole list is read again only for what
 // cannot be followed: a change by another connection (seen through PRAGMA data_version), a
 // rolled-back transaction, or more changes at once than are worth following. The caller
-// serialises all calls with the other uses of the connection.
+// serialises all calls with the other uses of the connection, except settledVersion().
 class OpenListing
 {
 public:
+    // How long a listing worked out stands without a look for other connections' changes.
+    static constexpr std::int64_t kForeignLookMs = 1000;
+
     // The statement that reads the list: ?1 discipline, ?2 now, ?3 stale grace (ms).
     static std::string listedIdsSql();
 
@@ -34,6 +41,13 @@ public:
     // A number that changes whenever the ids (or a listed row) may have changed: what is
     // rendered from the listing may be kept under it.
     std::uint64_t version(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
+    // The version the last ids() or version() call worked out for the discipline, while it
+    // surely still holds: nothing changed on this connection since, `now` lies in the time it
+    // was worked out for, and the look for other connections' changes is less than
+    // kForeignLookMs old. Needs neither the connection nor the caller's serialisation, so an
+    // unchanged listing's readers do not queue for the store; nullopt: ask version().
+    std::optional<std::uint64_t> settledVersion(const std::string& discipline, std::int64_t now,
+                                                std::int64_t staleGraceMs) const;
     // How many times a list was read whole from the index (for the tests and the bench).
     std::uint64_t fullReads() const { return m_fullReads; }
 
@@ -62,7 +76,18 @@ private:
         std::int64_t takenUntil = 0;
     };
 
+    // What settledVersion() answers from: an entry's version and the moments it holds for.
+    struct Settled
+    {
+        std::uint64_t version = 0;
+        std::int64_t graceMs = 0;
+        std::int64_t from = 0;     // when it was worked out and other connections' changes looked at
+        std::int64_t until = 0;    // the entry's validUntil
+        std::uint64_t changes = 0; // m_changes when it was worked out
+    };
+
     Entry& current(const std::string& discipline, std::int64_t now, std::int64_t staleGraceMs);
+    void settle(const std::string& discipline, const Entry& entry, std::int64_t now);
 
     static void changed(void* self, int operation, const char* database, const char* table, long long rowid);
     static void rolledBack(void* self);
@@ -84,6 +109,10 @@ private:
     std::uint64_t m_versions = 0;
     std::uint64_t m_fullReads = 0;
     std::map<std::string, Entry> m_entries;
+    // Every change to the challenges table on this connection counts here (in the hooks).
+    std::atomic<std::uint64_t> m_changes{0};
+    mutable std::shared_mutex m_settledMutex;
+    std::map<std::string, Settled, std::less<>> m_settled;
 };
 
 } // namespace kelvra::server

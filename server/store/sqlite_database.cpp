@@ -448,6 +448,9 @@ Database::OpenPage SqliteDatabase::openPage(const std::string& discipline, std::
 std::uint64_t SqliteDatabase::openListingVersion(const std::string& discipline, std::int64_t now,
                                                  std::int64_t staleGraceMs)
 {
+    // An unchanged listing is answered without waiting for the connection.
+    if (const auto settled = m_listing->settledVersion(discipline, now, staleGraceMs))
+        return *settled;
     std::lock_guard lock(m_mutex);
     return m_listing->version(discipline, now, staleGraceMs);
 }

@@ -245,6 +245,7 @@ TEST_F(ListingTest, FollowedChangesMatchAFullReadAfterEveryStep)
     // one inside an undone transaction when its change was too large to follow).
     std::uint64_t allowedReads = 2;
     int undone = 0;
+    int settledHits = 0;
     for (int step = 0; step < 600; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         if (step == 300 || step == 500) {
@@ -295,7 +296,14 @@ TEST_F(ListingTest, FollowedChangesMatchAFullReadAfterEveryStep)
             }
         }
         for (const std::string& discipline : disciplines) {
+            // What an unchanged listing's readers get without the connection must be what
+            // working it out gives.
+            const auto settled = listing->settledVersion(discipline, now, kGrace);
             const std::uint64_t version = listing->version(discipline, now, kGrace);
+            if (settled) {
+                ASSERT_EQ(*settled, version) << discipline << " at +" << now - kT0;
+                ++settledHits;
+            }
             const std::vector<std::int64_t> kept = listing->ids(discipline, now, kGrace);
             const std::vector<std::int64_t> want = fullRead(discipline, now);
             ASSERT_EQ(kept, want) << discipline << " at +" << now - kT0;
@@ -314,7 +322,59 @@ TEST_F(ListingTest, FollowedChangesMatchAFullReadAfterEveryStep)
     };
     EXPECT_GT(stale(), 0) << "no acceptance turned stale";
     EXPECT_GT(undone, 0);
+    EXPECT_GT(settledHits, 10) << "the steps that changed nothing were not answered as settled";
     EXPECT_LE(listing->fullReads(), allowedReads);
+    listing.reset();
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
+}
+
+// A settled version stands only while nothing can have changed: a write on the connection,
+// the moment an acceptance turns stale, another grace, time running backwards, and after a
+// second a change by another connection end it.
+TEST_F(ListingTest, SettledVersionEndsWithEveryPossibleChange)
+{
+    m_db.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    auto listing = std::make_unique<OpenListing>(db);
+    const auto run = [](sqlite3* on, const std::string& sql) {
+        EXPECT_EQ(sqlite3_exec(on, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    };
+    const std::string insert = "INSERT INTO challenges (discipline, sender_id, sender_pt, content, lang, pktime, "
+                               "mmtime, num, status, created_at, accepted_at) VALUES ('NumPk', " +
+                               std::to_string(m_alice) + ", 'pc', '1|2', 'cn', 1000, 1000, 2, ";
+    run(db, insert + "'open', " + std::to_string(kT0) + ", NULL)");
+    // Accepted at kT0: listed again from kT0 + 2000 + kGrace + 1 on.
+    run(db, insert + "'accepted', " + std::to_string(kT0) + ", " + std::to_string(kT0) + ")");
+
+    EXPECT_EQ(listing->settledVersion("NumPk", kT0, kGrace), std::nullopt) << "nothing worked out yet";
+    std::uint64_t version = listing->version("NumPk", kT0, kGrace);
+    EXPECT_EQ(listing->settledVersion("NumPk", kT0 + 500, kGrace), version);
+    EXPECT_EQ(listing->settledVersion("NumPk", kT0 - 1, kGrace), std::nullopt);
+    EXPECT_EQ(listing->settledVersion("NumPk", kT0 + 500, kGrace + 1), std::nullopt);
+    EXPECT_EQ(listing->settledVersion("BinaryPk", kT0 + 500, kGrace), std::nullopt);
+
+    run(db, "UPDATE challenges SET pktime = pktime WHERE status = 'open'");
+    EXPECT_EQ(listing->settledVersion("NumPk", kT0 + 500, kGrace), std::nullopt) << "after a write";
+    version = listing->version("NumPk", kT0 + 500, kGrace);
+    EXPECT_EQ(listing->settledVersion("NumPk", kT0 + 600, kGrace), version);
+
+    // The stale moment inside the second after the look.
+    const std::int64_t stale = kT0 + 2000 + kGrace + 1;
+    version = listing->version("NumPk", stale - 500, kGrace);
+    EXPECT_EQ(listing->settledVersion("NumPk", stale - 1, kGrace), version);
+    EXPECT_EQ(listing->settledVersion("NumPk", stale, kGrace), std::nullopt) << "an acceptance turned stale";
+    EXPECT_NE(listing->version("NumPk", stale, kGrace), version);
+
+    // Another connection's change: seen at the next look, at most a second later.
+    version = listing->version("NumPk", stale, kGrace);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+    run(other, "UPDATE challenges SET status = 'completed' WHERE status = 'open'");
+    sqlite3_close(other);
+    EXPECT_EQ(listing->settledVersion("NumPk", stale + OpenListing::kForeignLookMs - 1, kGrace), version);
+    EXPECT_EQ(listing->settledVersion("NumPk", stale + OpenListing::kForeignLookMs, kGrace), std::nullopt);
+    EXPECT_NE(listing->version("NumPk", stale + OpenListing::kForeignLookMs, kGrace), version);
     listing.reset();
     EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
