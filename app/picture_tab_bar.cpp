@@ -22,7 +22,7 @@ void PictureTabBar::setPictures(int index, const QPixmap& normal, const QPixmap&
         return;
     if (m_pictures.size() <= index)
         m_pictures.resize(index + 1);
-    m_pictures[index] = Pictures{normal, pressed};
+    m_pictures[index] = Pictures{normal, pressed, QString(), QString()};
     update();
 }
 

@@ -1,15 +1,13 @@
 #include "web_tabs_loader.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLabel>
-#include <QLibrary>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
 #include "controls.h"
+#include "module_loader.h"
 
 // Qt's own modules set the global share context through this function, which Qt exports but
 // declares only in a private header.
@@ -51,36 +49,21 @@ void makeShareContext()
 
 } // namespace
 
-QString defaultModulePath()
+const Factory* load(QString* error)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(KELVRA_WEB_MODULE));
-}
-
-const Factory* load(const QString& path, QString* error)
-{
-    static QHash<QString, const Factory*> loaded;
-    if (const Factory* factory = loaded.value(path))
-        return factory;
+    static const Factory* loaded = nullptr;
+    if (loaded)
+        return loaded;
     makeShareContext();
-    QLibrary library(path);
-    // Qt WebEngine cannot be unloaded from a running program.
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    auto entry = reinterpret_cast<Entry>(library.resolve(entryName));
-    const Factory* factory = entry ? entry() : nullptr;
-    if (!factory) {
-        if (error)
-            *error = library.errorString();
-        library.unload();
-        return nullptr;
-    }
-    loaded.insert(path, factory);
-    return factory;
+    const auto entry = reinterpret_cast<Entry>(modules::entry(QStringLiteral(KELVRA_WEB_MODULE), entryName, error));
+    loaded = entry ? entry() : nullptr;
+    return loaded;
 }
 
 QWidget* create(Tab tab, const Host& host)
 {
     QString error;
-    const Factory* factory = load(defaultModulePath(), &error);
+    const Factory* factory = load(&error);
     if (!factory) {
         qWarning("web tabs: %s", qPrintable(error));
         QLabel* label = controls::label(QStringLiteral("webModuleError"),

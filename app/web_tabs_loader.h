@@ -18,17 +18,13 @@ enum class Tab
     Rankings
 };
 
-// Where the module is: reached from the program's folder by the same relative path in the
-// build tree and in an installation (<bindir>/../<libdir>/kelvra).
-QString defaultModulePath();
+// The factory of the module (module_loader.h), loaded on the first call and kept for the
+// program's life; nullptr, with the reason in `error`, when the module cannot be loaded. Before
+// the first load it makes the OpenGL context that the browser shares with the windows.
+const Factory* load(QString* error = nullptr);
 
-// The factory of the module at `path`, loaded on the first call and kept for the program's
-// life; nullptr, with the reason in `error`, when the module cannot be loaded. Before the first
-// load it makes the OpenGL context that the browser shares with the windows.
-const Factory* load(const QString& path, QString* error = nullptr);
-
-// The tab, made by the module at defaultModulePath(); when the module cannot be loaded, a
-// label in its place that says so.
+// The tab, made by the module; when the module cannot be loaded, a label in its place that
+// says so.
 QWidget* create(Tab tab, const Host& host);
 
 } // namespace web_tabs

@@ -135,10 +135,18 @@ std::optional<QString> TForm_CPTnumberListen::sendRecallRequest()
 
 void TForm_CPTnumberListen::ButtonStartClick()
 {
+    // Without a player the numbers cannot be heard: no duel is started.
+    if (!m_player) {
+        QString error;
+        m_player = voice::loadPlayer(&error);
+        if (!m_player) {
+            qWarning("voice player: %s", qPrintable(error));
+            TMyFun::ShowMessage(QStringLiteral("声音组件未能加载，无法播放数字：%1").arg(error));
+            return;
+        }
+    }
     ComboBox_playStyle->setEnabled(false);
     soundPrefix = spoken_codec::voicePrefix(ComboBox_playStyle->currentIndex());
-    if (!m_player)
-        m_player = std::make_unique<SoundEffectPlayer>();
     ChallengeWindow::ButtonStartClick();
 }
 

@@ -2,10 +2,7 @@
 
 #include <memory>
 
-#include <QHash>
 #include <QString>
-
-class QSoundEffect;
 
 // Plays the voice clips by name (prefix + one character, "soundE7"), names matched without
 // regard to case. Playing never waits: a clip starts in the sound system and the call
@@ -18,21 +15,19 @@ public:
     virtual bool play(const QString& clip) = 0;
 };
 
-// The clips built into the program (resources under ":/voices"), played with QSoundEffect.
-// Where the machine has no sound device the effects still report playing and nothing is
-// heard; the playback goes on on its own clock.
-class SoundEffectPlayer final : public VoicePlayer
-{
-public:
-    SoundEffectPlayer();
-    ~SoundEffectPlayer() override;
+namespace voice {
 
-    bool play(const QString& clip) override;
+// Resource path of a clip built into the program (":/voices"; "soundc7" → ":/voices/SOUNDC7.wav");
+// empty when there is none.
+QString clipPath(const QString& clip);
 
-    // Resource path of a clip ("soundc7" → ":/voices/SOUNDC7.wav"); empty when there is none.
-    static QString clipPath(const QString& clip);
+// The player of the built-in clips, from the module kelvra-voice (Qt Multimedia is loaded with
+// it, on the first spoken-numbers start rather than at the program's). nullptr, with the reason
+// in `error`, when the module cannot be loaded.
+std::unique_ptr<VoicePlayer> loadPlayer(QString* error = nullptr);
 
-private:
-    QHash<QString, QSoundEffect*> m_effects; // by upper-case name, loaded at construction
-    QSoundEffect* m_playing = nullptr;
-};
+// The one function the module exports (extern "C"): a new player, owned by the caller.
+inline constexpr char playerEntry[] = "kelvra_voice_player";
+using PlayerEntry = VoicePlayer* (*)();
+
+} // namespace voice

@@ -17,6 +17,7 @@
 #include "form_login.h"
 #include "login_state.h"
 #include "main_form.h"
+#include "module_loader.h"
 #include "main_skin_res.h"
 #include "memory_credential_store.h"
 #include "picture_tab_bar.h"
@@ -141,7 +142,7 @@ void TestMainWindow::browserModuleThatCannotLoadSaysWhy()
         file.write(content);
     }
     QString error;
-    QCOMPARE(web_tabs::load(path, &error), nullptr);
+    QVERIFY(!modules::entry(path, web_tabs::entryName, &error));
     QVERIFY2(error.contains(path), qPrintable(error));
 }
 

@@ -345,7 +345,7 @@ void SpokenMatchTest::voiceClipsAreBuiltIn()
     for (const QString& prefix : {QStringLiteral("soundE"), QStringLiteral("SOUNDA"), QStringLiteral("soundc")}) {
         for (const QChar c : characters) {
             const QString name = prefix + c;
-            const QString path = SoundEffectPlayer::clipPath(name);
+            const QString path = voice::clipPath(name);
             QVERIFY2(!path.isEmpty(), qPrintable(name));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -362,7 +362,15 @@ void SpokenMatchTest::voiceClipsAreBuiltIn()
             QVERIFY2(seconds >= 0.5 && seconds <= 1.1, qPrintable(name + QString::number(seconds)));
         }
     }
-    QVERIFY(SoundEffectPlayer::clipPath(QStringLiteral("soundEx")).isEmpty());
+    QVERIFY(voice::clipPath(QStringLiteral("soundEx")).isEmpty());
+
+    // The player comes from its module, as the program loads it, and knows every clip.
+    QString error;
+    const std::unique_ptr<VoicePlayer> player = voice::loadPlayer(&error);
+    QVERIFY2(player, qPrintable(error));
+    QVERIFY(player->play(QStringLiteral("soundE7")));
+    QVERIFY(player->play(QStringLiteral("SOUNDCS")));
+    QVERIFY(!player->play(QStringLiteral("soundEx")));
 }
 
 QTEST_MAIN(SpokenMatchTest)
