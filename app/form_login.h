@@ -17,7 +17,7 @@ class HttpClient;
 // the user name (and, on request, the password) between runs: login.ini keeps "auto" and
 // "user", the password goes to the desktop's secret store.
 //
-//   KeychainCredentialStore store;
+//   ModuleCredentialStore store;
 //   TFormLogin login(&store, TFormLogin::defaultIniPath());
 //   login.exec();   // accepted only after the server accepted the login
 class TFormLogin : public QDialog

@@ -11,7 +11,7 @@
 
 #include "discipline_tabs.h"
 #include "form_login.h"
-#include "keychain_credential_store.h"
+#include "module_credential_store.h"
 #include "login_state.h"
 #include "logo_label.h"
 #include "main_skin_res.h"
@@ -160,7 +160,7 @@ QWidget* TMainForm::page(int index) const
 TFormLogin* TMainForm::loginForm()
 {
     if (!m_login) {
-        m_store = std::make_unique<KeychainCredentialStore>();
+        m_store = std::make_unique<ModuleCredentialStore>();
         m_login = std::make_unique<TFormLogin>(m_store.get(), TFormLogin::defaultIniPath());
     }
     return m_login.get();

@@ -22,6 +22,7 @@
 #include "login_state.h"
 #include "main_skin_res.h"
 #include "memory_credential_store.h"
+#include "module_credential_store.h"
 #include "server_access.h"
 #include "server_process.h"
 
@@ -74,6 +75,7 @@ private slots:
     void unreadableAnswerShowsRawTextThenMessage();
     void checkBoxesAreCoupled();
     void secretStoreRoundTrip();
+    void secretStoreComesFromItsModule();
     void iniValuesComeBackAsWritten_data();
     void iniValuesComeBackAsWritten();
 
@@ -479,6 +481,31 @@ void TestLogin::secretStoreRoundTrip()
     auto next = makeForm(&keychain);
     QCOMPARE(next->edt2->text(), kPassword);
     QVERIFY(keychain.removePassword(kUser));
+}
+
+// The program's store is the module loaded when the window first asks; a module that cannot
+// be loaded leaves the program without a store, and the window says so.
+void TestLogin::secretStoreComesFromItsModule()
+{
+    writeIni(m_ini, QStringLiteral("1"), kUser, QString());
+    const QString missing = m_dir.filePath(QStringLiteral("no-such-keychain.so"));
+    ModuleCredentialStore broken(missing);
+    DialogRecorder dialogs;
+    auto form = makeForm(&broken);
+    QVERIFY(!form->chk2->isEnabled());
+    QCOMPARE(form->chk2->toolTip(), kNoStoreTip);
+    QVERIFY2(broken.loadError().contains(missing), qPrintable(broken.loadError()));
+
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no D-Bus session: run through scripts/test.sh, which provides a secret store");
+    ModuleCredentialStore store;
+    const QString user = QStringLiteral("kelvra-test-%1").arg(QCoreApplication::applicationPid());
+    QVERIFY2(store.writePassword(user, kPassword), qPrintable(store.loadError()));
+    QCOMPARE(store.readPassword(user), std::optional<QString>(kPassword));
+    QVERIFY(store.removePassword(user));
+    QCOMPARE(store.loadError(), QString());
+    auto working = makeForm(&store);
+    QVERIFY(working->chk2->isEnabled());
 }
 
 void TestLogin::iniValuesComeBackAsWritten_data()
