@@ -2,10 +2,8 @@
 
 #include <memory>
 
-typedef void CURLSH;
-
-// One libcurl cookie share, locked for use from several threads. Every HTTP client of the
-// program that carries the login attaches to the same store.
+// One cookie share of the network module, locked for use from several threads. Every HTTP
+// client of the program that carries the login attaches to the same store.
 class CookieStore
 {
 public:
@@ -13,8 +11,6 @@ public:
     ~CookieStore();
     CookieStore(const CookieStore&) = delete;
     CookieStore& operator=(const CookieStore&) = delete;
-
-    CURLSH* share() const;
 
 private:
     friend std::shared_ptr<void> cookieShareKeepAlive(const CookieStore& store);

@@ -35,7 +35,7 @@ endforeach()
 # The client.
 install(TARGETS kelvra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)
 # The modules the client loads from there when first needed (client/module_loader.h).
-install(TARGETS kelvra_web_module kelvra_voice_module kelvra_keychain_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kelvra
+install(TARGETS kelvra_web_module kelvra_voice_module kelvra_keychain_module kelvra_http_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kelvra
         COMPONENT client)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/Res ${PROJECT_SOURCE_DIR}/assets/Skin
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvra COMPONENT client)

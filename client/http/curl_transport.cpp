@@ -1,0 +1,170 @@
+// The module kelvra-http: the program's requests through libcurl (http_transport.h).
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+
+#include <curl/curl.h>
+
+#include <QtGlobal>
+
+#include "http_transport.h"
+
+namespace {
+
+using http_transport::Kind;
+using http_transport::Reply;
+using http_transport::Request;
+
+// The share handle and one mutex per kind of shared data.
+struct Share
+{
+    CURLSH* handle = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
+    {
+        static_cast<Share*>(user)->locks[static_cast<size_t>(data) % CURL_LOCK_DATA_LAST].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user)
+    {
+        static_cast<Share*>(user)->locks[static_cast<size_t>(data) % CURL_LOCK_DATA_LAST].unlock();
+    }
+};
+
+using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+size_t appendBody(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+bool addHeader(HeaderList& list, const char* line)
+{
+    curl_slist* grown = curl_slist_append(list.get(), line);
+    if (!grown)
+        return false;
+    list.release();
+    list.reset(grown);
+    return true;
+}
+
+Reply failure(std::string error)
+{
+    Reply reply;
+    reply.error = std::move(error);
+    return reply;
+}
+
+class CurlTransport final : public http_transport::Transport
+{
+public:
+    void initialise() const override
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    }
+
+    void* newShare() const override
+    {
+        initialise();
+        auto share = std::make_unique<Share>();
+        share->handle = curl_share_init();
+        if (!share->handle)
+            return nullptr;
+        curl_share_setopt(share->handle, CURLSHOPT_LOCKFUNC, &Share::lock);
+        curl_share_setopt(share->handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+        curl_share_setopt(share->handle, CURLSHOPT_USERDATA, share.get());
+        curl_share_setopt(share->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        return share.release();
+    }
+
+    void deleteShare(void* share) const override
+    {
+        auto* s = static_cast<Share*>(share);
+        if (!s)
+            return;
+        curl_share_cleanup(s->handle);
+        delete s;
+    }
+
+    Reply perform(const Request& request) const override;
+};
+
+Reply CurlTransport::perform(const Request& request) const
+{
+    initialise();
+    EasyHandle curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl)
+        return failure("curl_easy_init failed");
+    CURL* h = curl.get();
+
+    Reply reply;
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(h, CURLOPT_URL, request.url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // requests run on worker threads too
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
+    if (request.connectTimeoutMs > 0)
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
+    if (request.readTimeoutMs > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.readTimeoutMs + 999) / 1000));
+    }
+
+    HeaderList headers(nullptr, &curl_slist_free_all);
+    bool listed = true;
+    switch (request.kind) {
+    case Kind::Window:
+        listed = addHeader(headers, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+        curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+        break;
+    case Kind::Fetch:
+        // Announced as the platform expects, but never decoded: the server answers plain.
+        listed = addHeader(headers, "Accept-Encoding: deflate") && addHeader(headers, "Accept-Language: zh-CN,en,*") &&
+                 addHeader(headers, "Content-Type: application/x-www-form-urlencoded") &&
+                 addHeader(headers, "Accept:"); // this client sends no Accept; drop libcurl's "*/*"
+        curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0");
+        break;
+    case Kind::Download:
+        break; // libcurl's plain request: Host and "Accept: */*"
+    }
+    // No "Expect: 100-continue" round trip for larger answers.
+    if (!listed || !addHeader(headers, "Expect:"))
+        return failure("out of memory");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+
+    if (request.share) {
+        curl_easy_setopt(h, CURLOPT_SHARE, static_cast<Share*>(request.share)->handle);
+        curl_easy_setopt(h, CURLOPT_COOKIEFILE, ""); // the engine must be on to send shared cookies
+    }
+    if (request.postBody) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody->size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.postBody->constData());
+    }
+
+    const CURLcode rc = curl_easy_perform(h);
+    if (rc != CURLE_OK)
+        return failure(errorText[0] ? errorText : curl_easy_strerror(rc));
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400)
+        return failure("HTTP " + std::to_string(status));
+    reply.ok = true;
+    return reply;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const http_transport::Transport* kelvra_http_transport()
+{
+    static const CurlTransport transport;
+    return &transport;
+}
+static_assert(std::is_same_v<decltype(&kelvra_http_transport), http_transport::Entry>);
