@@ -1,9 +1,8 @@
 #include "cookie_store.h"
 
-#include <array>
 #include <atomic>
 #include <mutex>
-#include <stdexcept>
+#include <string>
 
 #include "curl_global.h"
 #include "http_client.h"
