@@ -1,4 +1,5 @@
 #include "module_loader.h"
+#include "module_dir.h"
 
 #include <mutex>
 
