@@ -164,7 +164,10 @@ Reply CurlTransport::perform(const Request& request) const
 
 extern "C" Q_DECL_EXPORT const http_transport::Transport* kelvra_http_transport()
 {
-    static const CurlTransport transport;
-    return &transport;
+    // Never destroyed: a cookie store made before the module was loaded (the data module, a
+    // static in some programs) frees its share through it when the program exits, after the
+    // module's own statics are gone.
+    static const CurlTransport* const transport = new CurlTransport;
+    return transport;
 }
 static_assert(std::is_same_v<decltype(&kelvra_http_transport), http_transport::Entry>);
