@@ -70,9 +70,7 @@ QByteArray HttpClient::perform(const QString& url, const QByteArray* postBody)
     http_transport::Request request;
     request.url = url.toUtf8();
     request.postBody = postBody;
-    request.kind = m_kind == Kind::Window  ? http_transport::Kind::Window
-                   : m_kind == Kind::Fetch ? http_transport::Kind::Fetch
-                                           : http_transport::Kind::Download;
+    request.kind = m_kind;
     request.connectTimeoutMs = m_connectTimeoutMs;
     request.readTimeoutMs = m_readTimeoutMs;
     // Through the kept reference: the store itself may be gone by the time a worker runs.

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "http_transport.h"
+
 class CookieStore;
 
 // Raised by HttpClient on connection failure, time-out or an HTTP error status.
@@ -35,7 +37,7 @@ QByteArray encodeForm(const FormFields& fields);
 class HttpClient
 {
 public:
-    enum class Kind { Window, Fetch, Download };
+    using Kind = http_transport::Kind;
 
     // store: the cookie store to attach (ignored for Download); nullptr attaches TDM1's store
     // when one exists.
