@@ -31,8 +31,8 @@ QByteArray encodeForm(const FormFields& fields);
 //  - Download: plain client for file downloads, never attached to a cookie store
 // Time-outs default to 10000 ms; callers set them before each request as the windows do.
 // The connect time-out bounds the TCP connect; the read time-out is an idle limit: the request
-// fails when less than one byte arrives during that many milliseconds (rounded up to whole
-// seconds, libcurl's low-speed check). 0 or less disables either limit.
+// fails when, once connected, no byte is sent or received during that many milliseconds
+// (checked about once a second). 0 or less disables either limit.
 // Each request uses a fresh libcurl handle; one client serves one thread at a time.
 class HttpClient
 {

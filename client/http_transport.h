@@ -24,7 +24,7 @@ struct Request
     const QByteArray* postBody = nullptr; // nullptr: GET
     Kind kind = Kind::Window;
     int connectTimeoutMs = 0; // 0 or less: no limit
-    int readTimeoutMs = 0;    // idle limit, in whole seconds at libcurl
+    int readTimeoutMs = 0;    // idle limit: nothing sent or received for this long
     void* share = nullptr;    // a cookie share of newShare(), or none
 };
 

@@ -1,5 +1,6 @@
 // The module kelvra-http: the program's requests through libcurl (http_transport.h).
 #include <array>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +42,37 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
+
+// The read time-out: the request ends when nothing has moved (no byte sent or received) for
+// the limit once the connection stands. libcurl's low-speed check averages over its last
+// seconds, so the bytes of a POST body kept a silent server alive some seconds past the limit.
+struct IdleWatch
+{
+    using Clock = std::chrono::steady_clock;
+    CURL* handle = nullptr;
+    std::chrono::milliseconds limit{0};
+    Clock::time_point lastMove = Clock::now();
+    curl_off_t moved = -1;
+    bool expired = false;
+
+    static int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
+    {
+        auto* w = static_cast<IdleWatch*>(user);
+        const Clock::time_point now = Clock::now();
+        curl_off_t connectedAt = 0;
+        curl_easy_getinfo(w->handle, CURLINFO_CONNECT_TIME_T, &connectedAt);
+        if (connectedAt == 0 || dlnow + ulnow != w->moved) {
+            // Still connecting (the connect time-out rules), or bytes moved: the wait restarts.
+            w->moved = dlnow + ulnow;
+            w->lastMove = now;
+            return 0;
+        }
+        if (now - w->lastMove < w->limit)
+            return 0;
+        w->expired = true;
+        return 1; // ends the transfer
+    }
+};
 
 bool addHeader(HeaderList& list, const char* line)
 {
@@ -112,9 +144,13 @@ Reply CurlTransport::perform(const Request& request) const
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
     if (request.connectTimeoutMs > 0)
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
+    IdleWatch idle;
     if (request.readTimeoutMs > 0) {
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.readTimeoutMs + 999) / 1000));
+        idle.handle = h;
+        idle.limit = std::chrono::milliseconds(request.readTimeoutMs);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &IdleWatch::onProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &idle);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     }
 
     HeaderList headers(nullptr, &curl_slist_free_all);
@@ -150,6 +186,8 @@ Reply CurlTransport::perform(const Request& request) const
     }
 
     const CURLcode rc = curl_easy_perform(h);
+    if (idle.expired)
+        return failure("read time-out after " + std::to_string(request.readTimeoutMs) + " ms");
     if (rc != CURLE_OK)
         return failure(errorText[0] ? errorText : curl_easy_strerror(rc));
     long status = 0;

@@ -1,8 +1,10 @@
 // The three HTTP client kinds against a loopback listener that records the raw requests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -138,6 +140,25 @@ TEST(HttpClient, FailuresRaise)
     EXPECT_LT(clock.elapsed(), 8000);
 }
 
+// The read time-out counts from the last byte that moved, the request's own included: a POST
+// answered well past the limit fails (the bytes of its body once kept a silent server alive
+// for seconds more), one answered within the limit succeeds.
+TEST(HttpClient, ReadTimeOutCountsFromTheLastByte)
+{
+    RawHttpListener listener([](const RawHttpListener::Request& r) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(r.target() == "/late" ? 4000 : 300));
+        return RawHttpListener::response(R"({"message":"ok"})");
+    });
+    HttpClient client(HttpClient::Kind::Window, nullptr);
+    client.setReadTimeout(1000);
+    const FormFields fields{{"op", "3"}, {"data", QString(2000, QLatin1Char('7'))}};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(client.post(qurl(listener, "/late"), fields), HttpError);
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_EQ(client.post(qurl(listener, "/soon"), fields), QByteArray(R"({"message":"ok"})"));
+}
+
 // Runs a tool quietly; its exit code, or -1 when it did not run.
 int runQuietly(const QString& program, const QStringList& args)
 {
@@ -156,14 +177,14 @@ TEST(HttpClient, HttpsCertificateIsVerified)
     const QString cert = dir.filePath(QStringLiteral("cert.pem"));
     const QString key = dir.filePath(QStringLiteral("key.pem"));
     ASSERT_EQ(runQuietly(QStringLiteral("openssl"),
-                                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                                 "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}),
+                         {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                          "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}),
               0);
     const int port = RawHttpListener::closedPort();
     QProcess tls;
     tls.setProcessChannelMode(QProcess::MergedChannels);
-    tls.start(QStringLiteral("openssl"), {"s_server", "-quiet", "-www", "-accept", QStringLiteral("127.0.0.1:%1").arg(port),
-                                          "-cert", cert, "-key", key});
+    tls.start(QStringLiteral("openssl"), {"s_server", "-quiet", "-www", "-accept",
+                                          QStringLiteral("127.0.0.1:%1").arg(port), "-cert", cert, "-key", key});
     ASSERT_TRUE(tls.waitForStarted());
     const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(port);
     // The server is up and answers a client that trusts its certificate.
