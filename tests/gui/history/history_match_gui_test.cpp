@@ -21,6 +21,7 @@
 #include "client_login.h"
 #include "dialog_recorder.h"
 #include "grid_probe.h"
+#include "json_order.h"
 #include "scripted_server.h"
 #include "server_access.h"
 #include "server_process.h"
@@ -215,17 +216,22 @@ void HistoryMatchTest::acceptedChallengeShowsBothAnswers()
     HttpClient http(HttpClient::Kind::Window, &m_bobStore);
     const JsonEnvelope start(http.getText(TMyFun::serverUrl(QStringLiteral("/HistoryPk/pk/op/1/lang/cn"))));
     QCOMPARE(start.text(QStringLiteral("status")), QStringLiteral("ok"));
-    const auto content = nlohmann::json::parse(start.text(QStringLiteral("data")).toStdString());
+    // Two events may fall in the same year: the content is read member by member, since a
+    // parsed object keeps only the last of a repeated year (the answer left empty scored -0.5
+    // instead of 0.5 whenever the first recalled event was the one dropped).
+    const kelvra::json_order::Members content =
+        kelvra::json_order::objectMembers(start.text(QStringLiteral("data")).toStdString());
     const JsonEnvelope recall(http.getText(TMyFun::serverUrl(QStringLiteral("/HistoryPk/pk/op/2"))));
     const auto recallTexts = nlohmann::json::parse(recall.text(QStringLiteral("data")).toStdString());
     auto yearIn = [&content](const std::string& text) {
-        for (const auto& [year, event] : content.items())
-            if (event.get<std::string>() == text)
+        for (const auto& [year, event] : content)
+            if (event == text)
                 return QString::fromStdString(year);
         return QString();
     };
     const QString year0 = yearIn(recallTexts[0].get<std::string>());
     const QString year1 = yearIn(recallTexts[1].get<std::string>());
+    QVERIFY(!year0.isEmpty() && !year1.isEmpty());
     QStringList answer(40, QStringLiteral(" "));
     answer[0] = year0;
     answer[1] = otherYear(year1);
