@@ -45,9 +45,9 @@ struct ChallengeTraits
     // shown otherwise).
     bool silentWhenNothingCame = false;
 
-    // Button_ok ("开始回忆") visible while memorising; otherwise recall starts when the
-    // memorise clock runs out.
-    bool showRecallButton = false;
+    // A submission that brought nothing back leaves the recall clock running (while it has
+    // time left), so the clock sends the answer again when it runs out.
+    bool recallClockOutlivesFailedSubmit = false;
     // Reset the buttons and enter the finished phase before the answer is sent.
     bool resetBeforeSubmit = false;
     // ComboBox_lang ("中文" / "English") in the top bar: preset from the settings' content

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableWidget>
@@ -144,9 +145,10 @@ void ChallengeWindow::buildBars()
     m_topLayout->setContentsMargins(6, 4, 6, 4);
 
     ButtonStart = controls::button(QStringLiteral("ButtonStart"), kInitiate, RzPanel1);
+    // Ends memorising at once, with the request the clock sends when it runs out; offered
+    // while memorising only.
     Button_ok = controls::button(QStringLiteral("Button_ok"), QStringLiteral("开始回忆"), RzPanel1);
     Button_ok->setEnabled(false);
-    Button_ok->setVisible(false);
     Label1 = controls::label(QStringLiteral("Label1"), QStringLiteral("计时:"), RzPanel1);
     Label_time = controls::liveLabel(QStringLiteral("Label_time"), kZeroClock, RzPanel1, QStringLiteral("计时"));
     Label_time->setStyleSheet(QStringLiteral("color: red;"));
@@ -162,6 +164,19 @@ void ChallengeWindow::buildBars()
     m_topLayout->addWidget(Label4);
     m_topLayout->addWidget(Label2);
     m_topLayout->addStretch(1);
+    // The loading line takes room from the stretch: nothing else moves when it shows.
+    LabelLoading = controls::liveLabel(QStringLiteral("LabelLoading"), QStringLiteral("正在加载…"), RzPanel1,
+                                       QStringLiteral("加载状态"));
+    LabelLoading->setVisible(false);
+    ProgressLoading = new QProgressBar(RzPanel1);
+    ProgressLoading->setObjectName(QStringLiteral("ProgressLoading"));
+    ProgressLoading->setAccessibleName(QStringLiteral("正在加载"));
+    ProgressLoading->setRange(0, 0); // busy: the wait has no known length
+    ProgressLoading->setTextVisible(false);
+    ProgressLoading->setFixedWidth(90);
+    ProgressLoading->setVisible(false);
+    m_topLayout->addWidget(LabelLoading);
+    m_topLayout->addWidget(ProgressLoading);
     m_topLayout->addWidget(Button1Refresh);
 
     RzPanel2 = new QFrame(this);
@@ -354,8 +369,7 @@ bool ChallengeWindow::runHook(const std::function<void()>& hook, const QString& 
 
 void ChallengeWindow::showFailure(const ExchangeOutcome& outcome) const
 {
-    if (outcome.failure == ExchangeFailure::NoAnswer && m_traits.matchInBackground &&
-        m_traits.silentWhenNothingCame)
+    if (outcome.failure == ExchangeFailure::NoAnswer && m_traits.matchInBackground && m_traits.silentWhenNothingCame)
         return;
     TMyFun::ShowMessage(outcome.message);
 }
@@ -382,8 +396,19 @@ void ChallengeWindow::Timer1Timer()
 
 void ChallengeWindow::clockTick()
 {
-    const ClockDirection direction =
-        m_phase == Phase::Recalling ? m_traits.recallClock : m_traits.memoriseClock;
+    // Nothing may escape a tick (it would end the program): a failing step stops the clock
+    // and says so; the buttons stay as the step left them.
+    try {
+        stepClock();
+    } catch (const std::exception&) {
+        stopClocks();
+        TMyFun::ShowMessage(QStringLiteral("时间发生错误1!"));
+    }
+}
+
+void ChallengeWindow::stepClock()
+{
+    const ClockDirection direction = m_phase == Phase::Recalling ? m_traits.recallClock : m_traits.memoriseClock;
     if (direction == ClockDirection::Up) {
         Label_time->setText(TMyFun::TimingAdd(Label_time->text()));
         return;
@@ -412,7 +437,6 @@ void ChallengeWindow::enterPhase(Phase phase)
     case Phase::Idle:
         ButtonStart->setEnabled(true);
         Button_ok->setEnabled(false);
-        Button_ok->setVisible(false);
         Button_subit->setEnabled(false);
         Button1Refresh->setEnabled(true);
         Button3->setEnabled(true);
@@ -422,7 +446,6 @@ void ChallengeWindow::enterPhase(Phase phase)
     case Phase::Memorising:
         ButtonStart->setEnabled(false);
         Button_ok->setEnabled(true);
-        Button_ok->setVisible(m_traits.showRecallButton);
         Button_subit->setEnabled(false);
         RzPanel3->setVisible(false);
         Button3->setEnabled(false);
@@ -434,7 +457,6 @@ void ChallengeWindow::enterPhase(Phase phase)
     case Phase::Recalling:
         ButtonStart->setEnabled(false);
         Button_ok->setEnabled(false);
-        Button_ok->setVisible(m_traits.showRecallButton);
         Button_subit->setEnabled(true);
         Button3->setEnabled(false);
         Button1Refresh->setEnabled(false);
@@ -447,7 +469,6 @@ void ChallengeWindow::enterPhase(Phase phase)
         Button1Refresh->setEnabled(true);
         ButtonStart->setEnabled(true);
         Button_ok->setEnabled(false);
-        Button_ok->setVisible(m_traits.showRecallButton);
         Button_subit->setEnabled(false);
         break;
     }
@@ -456,10 +477,56 @@ void ChallengeWindow::enterPhase(Phase phase)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Loading
+
+// Raises the loading state for one wait and lowers it again on every way out, unless the
+// window went away meanwhile.
+class ChallengeWindow::LoadingScope
+{
+public:
+    explicit LoadingScope(ChallengeWindow* w) : m_window(w) { w->setLoading(true); }
+    ~LoadingScope()
+    {
+        if (m_window && !m_window->isClosing)
+            m_window->setLoading(false);
+    }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    QPointer<ChallengeWindow> m_window;
+};
+
+void ChallengeWindow::setLoading(bool on)
+{
+    m_loading = on;
+    LabelLoading->setVisible(on);
+    ProgressLoading->setVisible(on);
+    const bool idle = m_phase == Phase::Idle || m_phase == Phase::Finished;
+    RzPanel3->setEnabled(!on);
+    Button1Refresh->setEnabled(!on && idle);
+    if (ComboBox_lang)
+        ComboBox_lang->setEnabled(!on && idle);
+    if (on)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Match flow
 
 void ChallengeWindow::ButtonStartClick()
 {
+    // One start at a time: an accept or a press arriving while a start waits would run a
+    // second match inside the first (memorising one challenge, answering another).
+    if (m_loading)
+        return;
+    if (!readyToStart()) {
+        pktyp = kInitiate;
+        accPkId = 0;
+        return;
+    }
     ButtonStart->setEnabled(false);
     // Whatever fails below, the player can start again (a failed start used to leave the
     // button disabled with no way forward).
@@ -480,6 +547,7 @@ void ChallengeWindow::ButtonStartClick()
     }
 
     QPointer<ChallengeWindow> alive(this);
+    const LoadingScope loading(this);
     StartOutcome start;
     Prepared prepared;
     if (path && m_traits.matchInBackground && preparation(Stage::Start)) {
@@ -521,16 +589,18 @@ void ChallengeWindow::ButtonStartClick()
 
 void ChallengeWindow::Button_okClick()
 {
+    if (m_loading)
+        return; // the start of recall already waits for its answer
     stopClocks();
     Button_ok->setEnabled(false);
     // A failed start of recall offers "开始回忆" again, so the match can go on.
     auto failed = [this] {
-        Button_ok->setVisible(true);
         Button_ok->setEnabled(true);
         recallFailed();
     };
 
     QPointer<ChallengeWindow> alive(this);
+    const LoadingScope loading(this);
     RecallOutcome recall;
     Prepared prepared;
     if (m_traits.matchInBackground && !m_traits.exchange.recallPostsMemoriseTime && preparation(Stage::Recall)) {
@@ -595,6 +665,9 @@ void ChallengeWindow::Button_subitClick()
         TMyFun::ShowMessage(submit.message);
         m_unsent = UnsentAnswer{payload, wasRecalling};
         Button_subit->setEnabled(true);
+        if (m_traits.recallClockOutlivesFailedSubmit && m_phase == Phase::Recalling &&
+            TMyFun::timeStrToSec(Label_time->text()) > 0)
+            m_recallTimer->start();
         submitFailed();
         return;
     }
@@ -643,6 +716,8 @@ void ChallengeWindow::Timer_showTimer()
 
 void ChallengeWindow::Button1RefreshClick()
 {
+    if (m_loading)
+        return; // the table waits until the start has its answer
     RzPanel3->setVisible(true);
     placeTable();
     RzPanel3->refresh();
@@ -660,7 +735,9 @@ void ChallengeWindow::ListView1DblClick()
 
 void ChallengeWindow::acceptChallenge(const QString& idText)
 {
-    if (!TMyFun::AskQuestion(QStringLiteral("真的要接受挑战吗？")))
+    if (m_loading)
+        return; // a start waits: its challenge is the one being played
+    if (!TMyFun::AskQuestion(QStringLiteral("真的要接受挑战吗？")) || m_loading)
         return;
     // The id is checked before the mode changes: a bad id must not leave the window in accept
     // mode (every later start would fail, or accept an earlier challenge again).

@@ -19,6 +19,7 @@ class QComboBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTimer;
@@ -68,6 +69,9 @@ public:
     int64_t memorisedMs() const { return m_memorising.isValid() ? m_memorising.elapsed() : 0; }
     // The result window opened by the latest accepted submission (null before).
     QWidget* lastResultWindow() const { return m_lastResult; }
+    // A start (initiate or accept) or a start of recall waits for its answer: the window
+    // refuses a second start, accept or refresh meanwhile.
+    bool loading() const { return m_loading; }
 
     // --- controls (the form's names) ---
     QFrame* RzPanel1 = nullptr; // top bar
@@ -78,8 +82,11 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label2 = nullptr;
     QPushButton* Button1Refresh = nullptr;
+    // Shown while a start or a start of recall waits (content and pictures may take seconds).
+    QLabel* LabelLoading = nullptr;
+    QProgressBar* ProgressLoading = nullptr;
     QComboBox* ComboBox_lang = nullptr; // only where traits().languageBox
-    QFrame* RzPanel2 = nullptr; // bottom bar
+    QFrame* RzPanel2 = nullptr;         // bottom bar
     QPushButton* Button_subit = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer_show = nullptr;
@@ -117,6 +124,10 @@ protected:
     QWidget* contentArea() const { return m_content; }
 
     // ---- discipline hooks, in the order the match calls them ----
+    // Start, before anything is sent: false refuses the start (the discipline has told the
+    // player why); an accept chosen from the table is then given up, so the next press
+    // initiates.
+    virtual bool readyToStart() { return true; }
     // Heavy reading of a start or recall answer (decoding pictures) done off the window
     // thread, where the match waits in the background (traits().matchInBackground): the
     // request, the reading of the answer and this work run on a worker while the window keeps
@@ -190,7 +201,8 @@ protected:
     // The clock of the recall phase runs on this timer (Timer1 unless a discipline has its
     // own); its timeout must call clockTick().
     void setRecallTimer(QTimer* timer) { m_recallTimer = timer; }
-    // One second of the running clock: down to 00:00:00 ends the phase, up has no end.
+    // One second of the running clock: down to 00:00:00 ends the phase, up has no end. A
+    // step that fails stops the clock with "时间发生错误1!".
     void clockTick();
 
     void enterPhase(Phase phase);
@@ -201,6 +213,7 @@ private:
     void buildBars();
     void placeTable();
     void startClock(Phase phase, const QString& from);
+    void stepClock();
     void stopClocks();
     void showFailure(const ExchangeOutcome& outcome) const;
     // Runs a discipline hook: a ContentError shows its own text, any other failure `otherwise`.
@@ -215,6 +228,10 @@ private:
     void deliver(Stage stage, Prepared& prepared);
 
     void buildLanguageBox();
+    // While a start or start of recall waits: the table, its accept buttons, the refresh
+    // button and the language box refuse input, a busy cursor and the loading line show.
+    class LoadingScope;
+    void setLoading(bool on);
 
     // An answer the server never received: "提交验证" sends it again as it was written.
     struct UnsentAnswer
@@ -227,6 +244,7 @@ private:
     MatchExchange m_exchange;
     std::optional<UnsentAnswer> m_unsent;
     Phase m_phase = Phase::Idle;
+    bool m_loading = false;
     QTimer* m_recallTimer = nullptr;
     QHBoxLayout* m_topLayout = nullptr;
     QHBoxLayout* m_bottomLayout = nullptr;

@@ -57,7 +57,6 @@ ChallengeTraits TForm_CPTpokerMemory::cardTraits()
     t.exchange.decipherError = QStringLiteral("扑克解密错误!");
     t.layoutError = kPictureError;
     t.releaseTrace = QStringLiteral("扑克窗口释放！");
-    t.showRecallButton = true;
     t.memoriseClock = ClockDirection::Up;
     t.recallClock = ClockDirection::Up;
     t.memorisePhaseText = QStringLiteral("刷新洗牌");
@@ -182,19 +181,17 @@ bool TForm_CPTpokerMemory::editable() const
 // ---------------------------------------------------------------------------------------------
 // Match
 
-void TForm_CPTpokerMemory::ButtonStartClick()
+bool TForm_CPTpokerMemory::readyToStart()
 {
     // The accept path of the table comes here directly, whatever the button shows.
     if (m_folder->state() != CardFolder::State::Ready) {
         m_folder->ensure();
         if (m_folder->state() != CardFolder::State::Ready) {
-            pktyp = QStringLiteral("发起挑战");
-            accPkId = 0;
             TMyFun::ShowMessage(kNotThere);
-            return;
+            return false;
         }
     }
-    ChallengeWindow::ButtonStartClick();
+    return true;
 }
 
 void TForm_CPTpokerMemory::layoutContent(const QString& content)

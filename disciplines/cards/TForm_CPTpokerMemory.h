@@ -53,11 +53,11 @@ public:
     int markerPosition() const;
 
 public slots:
-    void ButtonStartClick() override;
     void Button_okClick() override;
     void Timer2Timer();
 
 protected:
+    bool readyToStart() override;
     void layoutContent(const QString& content) override;
     QString itemCountText() const override;
     void toAnswerView() override;

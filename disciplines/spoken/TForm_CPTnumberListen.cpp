@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 #include "TForm_CPTListenShow.h"
 #include "content_error.h"
+#include "controls.h"
 #include "digit_cells.h"
 #include "look.h"
 #include "voice_player.h"
@@ -31,6 +33,7 @@ ChallengeTraits TForm_CPTnumberListen::spokenTraits()
     t.exchange.decipherError = QStringLiteral("数字解密错误!");
     t.layoutError = QStringLiteral("生成数字发生错误!");
     t.releaseTrace = QStringLiteral("听记数字窗口释放！");
+    t.recallClockOutlivesFailedSubmit = true;
     return t;
 }
 
@@ -55,6 +58,13 @@ TForm_CPTnumberListen::TForm_CPTnumberListen(QWidget* parent) : ChallengeWindow(
     const int at = topBarLayout()->indexOf(Button_ok) + 1;
     topBarLayout()->insertWidget(at, ComboBox_playStyle);
     topBarLayout()->insertWidget(at, ComboBox1);
+    // The reason no digit would be heard, where the loading line would stand (right of the
+    // stretch): nothing of the bar moves when it shows.
+    LabelVoice = controls::liveLabel(QStringLiteral("LabelVoice"), QString(), RzPanel1, QStringLiteral("声音"));
+    LabelVoice->setStyleSheet(QStringLiteral("color: red;"));
+    LabelVoice->setMaximumWidth(360);
+    LabelVoice->setVisible(false);
+    topBarLayout()->insertWidget(topBarLayout()->indexOf(LabelLoading), LabelVoice);
     Label1->setText(QStringLiteral("记时:"));
     Label1->setAccessibleName(QStringLiteral("记时:"));
     Label4->setVisible(false);
@@ -89,9 +99,16 @@ TForm_CPTnumberListen::TForm_CPTnumberListen(QWidget* parent) : ChallengeWindow(
     big.setPixelSize(600);
     Label_palyNumber->setFont(big);
     Label_palyNumber->setStyleSheet(QStringLiteral("color: red;"));
+    ProgressPlayback = new QProgressBar(Panel_playNumber);
+    ProgressPlayback->setObjectName(QStringLiteral("ProgressPlayback"));
+    ProgressPlayback->setAccessibleName(QStringLiteral("播放进度"));
+    ProgressPlayback->setFormat(QStringLiteral("第 %v / %m 个"));
+    ProgressPlayback->setTextVisible(true);
+    ProgressPlayback->setFixedWidth(400);
     auto* panelLayout = new QVBoxLayout(Panel_playNumber);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(Label_palyNumber);
+    panelLayout->setContentsMargins(0, 0, 0, 12);
+    panelLayout->addWidget(Label_palyNumber, 1);
+    panelLayout->addWidget(ProgressPlayback, 0, Qt::AlignHCenter);
     Panel_playNumber->setVisible(false);
     placePlaybackPanel();
 
@@ -101,6 +118,8 @@ TForm_CPTnumberListen::TForm_CPTnumberListen(QWidget* parent) : ChallengeWindow(
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, [this] { clockTick(); });
     setRecallTimer(Timer2);
+
+    m_playerSource = [](QString* error) { return voice::loadPlayer(error); };
 }
 
 TForm_CPTnumberListen::~TForm_CPTnumberListen() = default;
@@ -108,6 +127,40 @@ TForm_CPTnumberListen::~TForm_CPTnumberListen() = default;
 void TForm_CPTnumberListen::setVoicePlayer(std::unique_ptr<VoicePlayer> player)
 {
     m_player = std::move(player);
+}
+
+QString TForm_CPTnumberListen::checkVoice()
+{
+    QString reason;
+    if (!m_player) {
+        QString error;
+        m_player = m_playerSource(&error);
+        if (!m_player) {
+            qWarning("voice player: %s", qPrintable(error));
+            reason = QStringLiteral("声音组件未能加载，无法播放数字：%1").arg(error);
+        }
+    }
+    if (m_player)
+        reason = m_player->silentReason();
+    m_voiceChecked = true;
+    // A long reason (a loader's message) is cut in the bar, whole in the tooltip.
+    const QString shown = m_player && !reason.isEmpty() ? QStringLiteral("听不到声音：") + reason : reason;
+    LabelVoice->setText(LabelVoice->fontMetrics().elidedText(shown, Qt::ElideRight, LabelVoice->maximumWidth()));
+    LabelVoice->setToolTip(shown);
+    LabelVoice->setAccessibleDescription(shown.isEmpty() ? QStringLiteral("声音") : shown);
+    LabelVoice->setVisible(!reason.isEmpty());
+    return reason;
+}
+
+void TForm_CPTnumberListen::showEvent(QShowEvent* event)
+{
+    ChallengeWindow::showEvent(event);
+    // Whether the digits can be heard is told when the window opens, before any duel: the
+    // check waits until the window is on screen (it loads the voice module).
+    if (!m_voiceChecked) {
+        m_voiceChecked = true;
+        QTimer::singleShot(0, this, [this] { checkVoice(); });
+    }
 }
 
 int TForm_CPTnumberListen::playbackTick() const
@@ -133,21 +186,20 @@ std::optional<QString> TForm_CPTnumberListen::sendRecallRequest()
     return get(exchange().recallPath() + QStringLiteral("/num/") + selectedCount(), traits().matchInBackground);
 }
 
-void TForm_CPTnumberListen::ButtonStartClick()
+bool TForm_CPTnumberListen::readyToStart()
 {
-    // Without a player the numbers cannot be heard: no duel is started.
+    // Without a player the numbers cannot be heard: no duel is started (and an accept chosen
+    // from the table is given up with it). Without a sound output the player is asked first.
+    const QString reason = checkVoice();
     if (!m_player) {
-        QString error;
-        m_player = voice::loadPlayer(&error);
-        if (!m_player) {
-            qWarning("voice player: %s", qPrintable(error));
-            TMyFun::ShowMessage(QStringLiteral("声音组件未能加载，无法播放数字：%1").arg(error));
-            return;
-        }
+        TMyFun::ShowMessage(reason);
+        return false;
     }
+    if (!reason.isEmpty() && !TMyFun::AskQuestion(reason + QStringLiteral("，听不到播放的数字。仍要开始吗？")))
+        return false;
     ComboBox_playStyle->setEnabled(false);
     soundPrefix = spoken_codec::voicePrefix(ComboBox_playStyle->currentIndex());
-    ChallengeWindow::ButtonStartClick();
+    return true;
 }
 
 void TForm_CPTnumberListen::startFailed()
@@ -197,6 +249,8 @@ void TForm_CPTnumberListen::enterMemoriseView()
     playRow = 0;
     playCol = 0;
     Label_palyNumber->clear();
+    ProgressPlayback->setRange(0, m_count);
+    ProgressPlayback->setValue(0);
     placePlaybackPanel();
     Panel_playNumber->setVisible(true);
     Panel_playNumber->raise();
@@ -219,6 +273,7 @@ void TForm_CPTnumberListen::Timer1Timer()
             Label_time->setText(TMyFun::TimingSub(Label_time->text()));
         playRow = cursor.row;
         playCol = cursor.col;
+        ProgressPlayback->setValue(std::min(m_count, playRow * kColumns + playCol));
         if (step.startRecall) {
             ++m_tick;
             Button_okClick();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "challenge_window.h"
@@ -7,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QTableWidget;
 class VoicePlayer;
 
@@ -28,10 +30,18 @@ public:
     QTableWidget* StringGrid1 = nullptr;
     QWidget* Panel_playNumber = nullptr;
     QLabel* Label_palyNumber = nullptr;
+    // How many digits the playback has read, without the digits themselves.
+    QProgressBar* ProgressPlayback = nullptr;
+    // Says, from the window's first showing on, when the digits cannot be heard.
+    QLabel* LabelVoice = nullptr;
     QTimer* Timer2 = nullptr;
 
     // The clips go to `player` from now on (the window owns it).
     void setVoicePlayer(std::unique_ptr<VoicePlayer> player);
+    // Where the player comes from when the window first needs one (the voice module); the
+    // error names why none could be made.
+    using PlayerSource = std::function<std::unique_ptr<VoicePlayer>(QString* error)>;
+    void setVoicePlayerSource(PlayerSource source) { m_playerSource = std::move(source); }
 
     QString soundPrefix = QStringLiteral("soundE");
     int playRow = 0;
@@ -41,11 +51,11 @@ public:
     bool gridEditable() const { return m_editable; }
 
 public slots:
-    void ButtonStartClick() override;
     // Playback: one tick a second (the clips, the countdown label, the clock).
     void Timer1Timer() override;
 
 protected:
+    bool readyToStart() override;
     QString initiatePath() const override;
     std::optional<QString> sendRecallRequest() override;
     void layoutContent(const QString& content) override;
@@ -62,6 +72,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The count of the selected item of ComboBox1, blanks trimmed ("" when none is selected).
@@ -70,8 +81,13 @@ private:
     void setCellText(int row, int col, const QString& text);
     void labelRows();
     void placePlaybackPanel();
+    // Makes the player if there is none yet; the reason the digits cannot be heard (no
+    // module, no sound output), empty when they can. LabelVoice shows it.
+    QString checkVoice();
 
+    PlayerSource m_playerSource;
     std::unique_ptr<VoicePlayer> m_player;
+    bool m_voiceChecked = false;
     numbers_codec::Layout m_content;
     bool m_editable = false;
     int m_tick = 0;  // playback ticks counted so far

@@ -13,6 +13,9 @@ public:
     virtual ~VoicePlayer() = default;
     // False when no clip has that name.
     virtual bool play(const QString& clip) = 0;
+    // Why nothing would be heard (no sound output on this machine), empty when playback can
+    // be heard.
+    virtual QString silentReason() const { return {}; }
 };
 
 namespace voice {

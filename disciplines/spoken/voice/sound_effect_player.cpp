@@ -1,7 +1,9 @@
 #include "sound_effect_player.h"
 
 #include <QDir>
+#include <QAudioDevice>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -40,6 +42,13 @@ bool SoundEffectPlayer::play(const QString& clip)
     effect->play();
     m_playing = effect;
     return true;
+}
+
+QString SoundEffectPlayer::silentReason() const
+{
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return QStringLiteral("本机没有可用的声音输出设备");
+    return {};
 }
 
 // The module's entry.

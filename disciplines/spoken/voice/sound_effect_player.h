@@ -9,7 +9,7 @@ class QSoundEffect;
 
 // The clips built into the program (resources under ":/voices"), played with QSoundEffect.
 // Where the machine has no sound device the effects still report playing and nothing is
-// heard; the playback goes on on its own clock.
+// heard (silentReason() says so); the playback goes on on its own clock.
 class SoundEffectPlayer final : public VoicePlayer
 {
 public:
@@ -17,6 +17,7 @@ public:
     ~SoundEffectPlayer() override;
 
     bool play(const QString& clip) override;
+    QString silentReason() const override;
 
 private:
     QHash<QString, QSoundEffect*> m_effects; // by upper-case name, loaded at construction

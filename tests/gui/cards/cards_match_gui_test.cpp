@@ -240,6 +240,7 @@ void CardsMatchTest::senderPlaysWithMouseAndKeys()
     QCOMPARE(w.ListView1->horizontalHeaderItem(4)->text(), QStringLiteral("观察时限"));
     QCOMPARE(w.ListView1->horizontalHeaderItem(7)->text(), QStringLiteral("其他描述"));
 
+    QVERIFY(w.Button_ok->isVisible() && !w.Button_ok->isEnabled()); // shown, disabled, before the first challenge
     w.ButtonStart->click();
     QCOMPARE(dialogs.texts(), QStringList());
     QCOMPARE(w.phase(), Phase::Memorising);

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -50,10 +51,11 @@ public:
     }
 
     QLineEdit* view = nullptr;
+    bool answerFails = false; // writing the answer raises
     QStringList calls;
     QString recallMember, okanswer;
-    using ChallengeWindow::setRecallTimer;
     using ChallengeWindow::clockTick;
+    using ChallengeWindow::setRecallTimer;
 
 protected:
     void layoutContent(const QString& content) override { view->setText(content); }
@@ -64,7 +66,12 @@ protected:
     void recallAnswerRead(const JsonEnvelope& a) override { recallMember = a.text(QStringLiteral("events")); }
     void toAnswerView() override { view->clear(); }
     void markBeforeSend() override { calls << QStringLiteral("markBeforeSend"); }
-    QString answerText() const override { return view->text(); }
+    QString answerText() const override
+    {
+        if (answerFails)
+            throw std::runtime_error("answer cannot be written");
+        return view->text();
+    }
     void markAnswer(const JsonEnvelope* a) override
     {
         calls << QStringLiteral("markAnswer");
@@ -91,12 +98,16 @@ QList<QAccessibleInterface*> accessibleFind(QAccessibleInterface* root, QAccessi
     return found;
 }
 
-QByteArray listing(const QString& id)
+QByteArray listing(const QStringList& ids)
 {
-    return QStringLiteral(R"({"status":"ok","message":"","count":"1","page":"1","data":[)"
-                          R"({"dzid":"%1","senduser":"bob","sendusertime":"1700000000000","pt":"pcPro",)"
-                          R"("lang":"cn","pktime":"300000","mmtime":"600000","num":"200"}]})")
-        .arg(id)
+    QStringList rows;
+    for (const QString& id : ids)
+        rows << QStringLiteral(R"({"dzid":"%1","senduser":"bob","sendusertime":"1700000000000","pt":"pcPro",)"
+                               R"("lang":"cn","pktime":"300000","mmtime":"600000","num":"200"})")
+                    .arg(id);
+    return QStringLiteral(R"({"status":"ok","message":"","count":"%1","page":"1","data":[%2]})")
+        .arg(ids.size())
+        .arg(rows.join(QLatin1Char(',')))
         .toUtf8();
 }
 
@@ -110,11 +121,15 @@ private slots:
     void init();
     void destroyedWhileStartWaits();
     void destroyedWhileRecallWaits();
+    void secondStartRefusedWhileOneWaits();
     void hooksSeeEveryAnswer();
+    void recallButtonEndsMemorising();
     void refusalsShowTheServersReason();
     void nothingCameCanBeSilent();
     void deeplyNestedAnswersAreUnreadable();
     void clockCountsUpOrRunsOnOwnTimer();
+    void failingClockStepIsCaught();
+    void answerPastTheTimeOutIsNotTaken();
     void rowButtonsReachableWithoutMouse();
     void liveLabelsReadTheirText();
     void contentPagerSteps();
@@ -127,7 +142,7 @@ void ChallengeBaseTest::init()
 {
     m_server = std::make_unique<ScriptedServer>();
     ClientSettings::current().serverBase = m_server->base();
-    m_server->answer(QStringLiteral("/Probe/pk/op/90/qytype/1/page/1"), listing(QStringLiteral("9000000001")));
+    m_server->answer(QStringLiteral("/Probe/pk/op/90/qytype/1/page/1"), listing({QStringLiteral("9000000001")}));
 }
 
 void ChallengeBaseTest::destroyedWhileStartWaits()
@@ -161,6 +176,75 @@ void ChallengeBaseTest::destroyedWhileRecallWaits()
     QCOMPARE(dialogs.count(), 0);
 }
 
+void ChallengeBaseTest::secondStartRefusedWhileOneWaits()
+{
+    DialogRecorder dialogs;
+    dialogs.setAnswer(true);
+    const QString first = QStringLiteral("/Probe/pk/op/11/id/9000000001");
+    const QString second = QStringLiteral("/Probe/pk/op/11/id/9000000002");
+    m_server->answer(QStringLiteral("/Probe/pk/op/90/qytype/1/page/1"),
+                     listing({QStringLiteral("9000000001"), QStringLiteral("9000000002")}));
+    m_server->answerAfter(first, kStart, 1500);
+    m_server->answer(second, R"({"status":"ok","message":"","pktime":"2000","data":"5678"})");
+    m_server->answer(QStringLiteral("/Probe/pk/op/1"), R"({"status":"ok","message":"","pktime":"2000","data":"9"})");
+    ProbeWindow w;
+    w.show();
+    QTRY_COMPARE(w.ListView1->rowCount(), 2);
+
+    // While the first accept waits, every way to another start is tried: the other row's
+    // button, the accept itself (double-click and Enter end there), the start button's slot
+    // and the refresh button.
+    struct Seen
+    {
+        bool seen = false, loadingShown = false, tableEnabled = true, refreshEnabled = true;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+    } during;
+    QTimer::singleShot(400, &w, [&] {
+        during.seen = true;
+        during.loadingShown = w.ProgressLoading->isVisible() && w.LabelLoading->isVisible();
+        during.tableEnabled = w.RzPanel3->isEnabled() && w.RzPanel3->rowButton(1)->isEnabled();
+        during.refreshEnabled = w.Button1Refresh->isEnabled();
+        during.cursor = w.cursor().shape();
+        // KELVRA_CHALLENGE_SHOTS=<folder> keeps a picture of the window while it loads.
+        const QString shots = qEnvironmentVariable("KELVRA_CHALLENGE_SHOTS");
+        if (!shots.isEmpty())
+            w.grab().save(shots + QStringLiteral("/challenge-loading.png"));
+        w.RzPanel3->rowButton(1)->click();
+        w.acceptChallenge(QStringLiteral("9000000002"));
+        w.ButtonStartClick();
+        w.Button1RefreshClick();
+    });
+    w.RzPanel3->rowButton(0)->click();
+
+    QVERIFY(during.seen);
+    QVERIFY(during.loadingShown);
+    QCOMPARE(during.cursor, Qt::BusyCursor);
+    QVERIFY(!during.tableEnabled);
+    QVERIFY(!during.refreshEnabled);
+    // One challenge asked for, taken and laid out; nothing else went out.
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("真的要接受挑战吗？")});
+    QVERIFY(m_server->paths().contains(first));
+    QVERIFY(!m_server->paths().contains(second));
+    QVERIFY(!m_server->paths().contains(QStringLiteral("/Probe/pk/op/1")));
+    QCOMPARE(w.phase(), Phase::Memorising);
+    QCOMPARE(w.view->text(), QStringLiteral("1234"));
+    QCOMPARE(w.pktyp, QStringLiteral("发起挑战"));
+    QVERIFY(!w.ProgressLoading->isVisible());
+    QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!w.Button1Refresh->isEnabled()); // memorising: the table waits for the end
+
+    // A refused start puts everything back for the next try.
+    dialogs.clear();
+    m_server->answerAfter(QStringLiteral("/Probe/pk/op/1"), R"({"status":"fail","message":"今日挑战已满"})", 300);
+    ProbeWindow again;
+    again.show();
+    again.ButtonStartClick();
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("今日挑战已满")});
+    QVERIFY(again.ButtonStart->isEnabled() && again.Button1Refresh->isEnabled() && again.RzPanel3->isEnabled());
+    QVERIFY(!again.ProgressLoading->isVisible());
+    QCOMPARE(again.cursor().shape(), Qt::ArrowCursor);
+}
+
 void ChallengeBaseTest::hooksSeeEveryAnswer()
 {
     DialogRecorder dialogs;
@@ -187,6 +271,30 @@ void ChallengeBaseTest::hooksSeeEveryAnswer()
     QCOMPARE(dialogs.count(), 1);
     QVERIFY(dialogs.last().text.startsWith(QStringLiteral("得分:4\r\n")));
     QVERIFY(dialogs.last().text.endsWith(QStringLiteral("对战ID为: 77")));
+}
+
+void ChallengeBaseTest::recallButtonEndsMemorising()
+{
+    // "开始回忆" stands in the top bar from the start, usable only while memorising; pressed, it
+    // starts recall at once with the request the clock sends when it runs out.
+    DialogRecorder dialogs;
+    m_server->answer(QStringLiteral("/Probe/pk/op/1"),
+                     R"({"status":"ok","message":"","pktime":"300000","data":"1234"})");
+    m_server->answer(QStringLiteral("/Probe/pk/op/2"), kRecall);
+    ProbeWindow w;
+    w.show();
+    QVERIFY(w.Button_ok->isVisible() && !w.Button_ok->isEnabled());
+    QCOMPARE(w.Button_ok->accessibleName(), QStringLiteral("开始回忆"));
+    QVERIFY(w.Button_ok->focusPolicy() & Qt::TabFocus);
+    w.ButtonStartClick();
+    QCOMPARE(w.Label_time->text(), QStringLiteral("00:05:00"));
+    QVERIFY(w.Button_ok->isEnabled());
+    w.Button_ok->setFocus();
+    QTest::keyClick(w.Button_ok, Qt::Key_Space);
+    QCOMPARE(w.phase(), Phase::Recalling);
+    QCOMPARE(m_server->paths().count(QStringLiteral("/Probe/pk/op/2")), 1);
+    QVERIFY(w.Button_ok->isVisible() && !w.Button_ok->isEnabled());
+    QCOMPARE(dialogs.count(), 0);
 }
 
 void ChallengeBaseTest::refusalsShowTheServersReason()
@@ -230,7 +338,8 @@ void ChallengeBaseTest::refusalsShowTheServersReason()
     // A failed start hands the discipline its own clean-up step.
     dialogs.clear();
     w.calls.clear();
-    m_server->answer(QStringLiteral("/Probe/pk/op/1"), R"({"status":"fail","message":"今日挑战已满","pktime":"","data":""})");
+    m_server->answer(QStringLiteral("/Probe/pk/op/1"),
+                     R"({"status":"fail","message":"今日挑战已满","pktime":"","data":""})");
     w.ButtonStartClick();
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("今日挑战已满")});
     QCOMPARE(w.calls, QStringList{QStringLiteral("startFailed")});
@@ -262,9 +371,7 @@ void ChallengeBaseTest::deeplyNestedAnswersAreUnreadable()
 {
     // Whatever answers in the server's place may nest a member far deeper than any real
     // answer: the window reports an unreadable answer and stays usable.
-    const auto nested = [](int depth) {
-        return QByteArray(depth, '[') + QByteArray(depth, ']');
-    };
+    const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
     const QByteArray deep = nested(100000);
     DialogRecorder dialogs;
     m_server->answer(QStringLiteral("/Probe/pk/op/90/qytype/1/page/1"),
@@ -326,6 +433,49 @@ void ChallengeBaseTest::clockCountsUpOrRunsOnOwnTimer()
     QVERIFY(!timer2.isActive());
 }
 
+void ChallengeBaseTest::failingClockStepIsCaught()
+{
+    // The recall clock runs out and the submission it presses raises: the clock stops with its
+    // message and the program goes on.
+    DialogRecorder dialogs;
+    m_server->answer(QStringLiteral("/Probe/pk/op/1"), kStart);
+    m_server->answer(QStringLiteral("/Probe/pk/op/2"), R"({"status":"ok","message":"","mmtime":"1000","events":""})");
+    ProbeWindow w;
+    w.show();
+    w.ButtonStartClick();
+    w.Button_okClick();
+    QCOMPARE(w.phase(), Phase::Recalling);
+    w.answerFails = true;
+    QVERIFY(w.Timer1->isActive());
+    w.clockTick(); // 00:00:01 → zero: the clock submits
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("时间发生错误1!")});
+    QVERIFY(!w.Timer1->isActive());
+    QVERIFY(!m_server->paths().contains(QStringLiteral("/Probe/pk/")));
+}
+
+void ChallengeBaseTest::answerPastTheTimeOutIsNotTaken()
+{
+    // The submission is answered 12 s after it went out, past the 10-s read time-out (checked
+    // about once a second): the window counts it as nothing came back and keeps the answer.
+    DialogRecorder dialogs;
+    m_server->answer(QStringLiteral("/Probe/pk/op/1"), kStart);
+    m_server->answer(QStringLiteral("/Probe/pk/op/2"), kRecall);
+    m_server->answerAfter(QStringLiteral("/Probe/pk/"), kSenderDone, 12000);
+    ProbeWindow w;
+    w.show();
+    w.ButtonStartClick();
+    w.Button_okClick();
+    QCOMPARE(w.phase(), Phase::Recalling);
+    w.view->setText(QStringLiteral("1234"));
+    QElapsedTimer waited;
+    waited.start();
+    w.Button_subit->click();
+    QVERIFY2(waited.elapsed() < 12000, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("没有登录或连接错误！")});
+    QVERIFY(w.answerUnsent());
+    QCOMPARE(w.phase(), Phase::Recalling);
+}
+
 void ChallengeBaseTest::rowButtonsReachableWithoutMouse()
 {
     DialogRecorder dialogs;
@@ -345,8 +495,8 @@ void ChallengeBaseTest::rowButtonsReachableWithoutMouse()
     QCOMPARE(w.ListView1->item(0, 4)->toolTip(), QString()); // "cn" fits
 
     // Over the accessibility bus: a push button "接受挑战", pressed by its action.
-    const auto buttons = accessibleFind(QAccessible::queryAccessibleInterface(&w), QAccessible::Button,
-                                        QStringLiteral("接受挑战"));
+    const auto buttons =
+        accessibleFind(QAccessible::queryAccessibleInterface(&w), QAccessible::Button, QStringLiteral("接受挑战"));
     QCOMPARE(buttons.size(), 1);
     QVERIFY(buttons[0]->text(QAccessible::Description).contains(QStringLiteral("9000000001")));
     buttons[0]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -359,7 +509,8 @@ void ChallengeBaseTest::rowButtonsReachableWithoutMouse()
     QTest::keyClick(row, Qt::Key_Space);
     w.ListView1->selectRow(0);
     QTest::keyClick(w.ListView1, Qt::Key_Return);
-    QCOMPARE(dialogs.texts(), (QStringList{QStringLiteral("真的要接受挑战吗？"), QStringLiteral("真的要接受挑战吗？")}));
+    QCOMPARE(dialogs.texts(),
+             (QStringList{QStringLiteral("真的要接受挑战吗？"), QStringLiteral("真的要接受挑战吗？")}));
 }
 
 void ChallengeBaseTest::liveLabelsReadTheirText()
@@ -408,7 +559,8 @@ void ChallengeBaseTest::contentPagerSteps()
 
     dialogs.clear();
     int shown = -1;
-    ContentPager silent(2, [&shown](int i) { shown = i; }, false, &host);
+    ContentPager silent(
+        2, [&shown](int i) { shown = i; }, false, &host);
     silent.ButtonPageUp->click();
     silent.ButtonPageDown->click();
     silent.ButtonPageDown->click();

@@ -119,7 +119,7 @@ void NumbersMatchTest::senderPlaysWholeMatch()
     QVERIFY(!w.RzPanel3->isVisible());
     QVERIFY(!w.ButtonStart->isEnabled());
     QVERIFY(!w.Button1Refresh->isEnabled() && !w.Button3->isEnabled());
-    QVERIFY(!w.Button_ok->isVisible());
+    QVERIFY(w.Button_ok->isVisible() && w.Button_ok->isEnabled()); // "开始回忆" offered, not pressed here
     QVERIFY(w.Label_time->text() <= QStringLiteral("00:00:02"));
     QVERIFY(!w.gridEditable());
 

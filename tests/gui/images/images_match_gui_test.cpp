@@ -136,7 +136,7 @@ void ImagesMatchTest::senderPlaysWholeMatch()
     QCOMPARE(w.images[99]->objectName(), QStringLiteral("image194"));
     QCOMPARE(w.images[99]->geometry(), QRect(485, 2091, 90, 78));
     QCOMPARE(w.edits[99]->geometry(), QRect(510, 2169, 50, 25));
-    QVERIFY(!w.Button_ok->isVisible());
+    QVERIFY(w.Button_ok->isVisible() && !w.Button_ok->isEnabled());
 
     w.ButtonStart->click();
     QCOMPARE(dialogs.count(), 0);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -34,15 +35,17 @@ constexpr int kPhaseTimeout = 15000;
 class RecordingPlayer final : public VoicePlayer
 {
 public:
-    explicit RecordingPlayer(QStringList* clips) : m_clips(clips) {}
+    explicit RecordingPlayer(QStringList* clips, QString silent = {}) : m_clips(clips), m_silent(std::move(silent)) {}
     bool play(const QString& clip) override
     {
         *m_clips << clip;
         return true;
     }
+    QString silentReason() const override { return m_silent; }
 
 private:
     QStringList* m_clips;
+    QString m_silent; // as a machine without sound output answers
 };
 
 QString textAt(const QTableWidget* grid, int row, int col)
@@ -78,6 +81,7 @@ private slots:
     void playbackRecallAndAutomaticSubmit();
     void acceptedChallengeBringsItsCount();
     void failedStartAndRecall();
+    void missingVoiceIsToldBeforeTheDuel();
     void serverRefusesOtherCounts();
     void voiceClipsAreBuiltIn();
 
@@ -298,7 +302,22 @@ void SpokenMatchTest::failedStartAndRecall()
     playing.ButtonStart->click();
     QCOMPARE(playing.phase(), Phase::Memorising);
     playing.Timer1->stop();
+
+    TForm_CPTnumberListen answering;
+    answering.setVoicePlayer(std::make_unique<RecordingPlayer>(&clips));
+    answering.Timer_show->stop();
+    answering.ButtonStart->click();
+    answering.Timer1->setInterval(1);
+    QTRY_COMPARE_WITH_TIMEOUT(answering.phase(), Phase::Recalling, kPhaseTimeout);
     server.stop();
+
+    // A submission that gets no answer leaves the recall clock running.
+    answering.Button_subit->click();
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("没有登录或连接错误！")});
+    QCOMPARE(answering.phase(), Phase::Recalling);
+    QVERIFY(answering.Timer2->isActive());
+    QVERIFY(answering.Button_subit->isEnabled());
+    dialogs.clear();
 
     // The playback ends into a recall request that gets no answer.
     for (int tick = 0; tick < 105; ++tick)
@@ -311,6 +330,7 @@ void SpokenMatchTest::failedStartAndRecall()
     // A start that gets no answer gives the start button and the voice back.
     dialogs.clear();
     TForm_CPTnumberListen idle;
+    idle.setVoicePlayer(std::make_unique<RecordingPlayer>(&clips));
     idle.Timer_show->stop();
     idle.ButtonStart->click();
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("没有登录或连接错误！")});
@@ -319,6 +339,68 @@ void SpokenMatchTest::failedStartAndRecall()
 
     ClientSettings::current().serverBase = previousBase;
     QVERIFY(loginAs(nullptr, QStringLiteral("alice"), QStringLiteral("alice-pass")));
+}
+
+void SpokenMatchTest::missingVoiceIsToldBeforeTheDuel()
+{
+    const QString dzid = bobSendsChallenge(200, 5);
+    QVERIFY(!dzid.isEmpty());
+    DialogRecorder dialogs;
+    dialogs.setAnswer(true);
+    QStringList clips;
+    TForm_CPTnumberListen w;
+    w.setVoicePlayerSource([](QString* error) {
+        *error = QStringLiteral("模块不在");
+        return std::unique_ptr<VoicePlayer>();
+    });
+    w.show();
+    // Said as the window opens, before any duel.
+    QTRY_VERIFY(w.LabelVoice->isVisible());
+    QCOMPARE(w.LabelVoice->toolTip(), QStringLiteral("声音组件未能加载，无法播放数字：模块不在"));
+    QCOMPARE(dialogs.count(), 0);
+    QTRY_VERIFY(w.ListView1->rowCount() > 0);
+
+    // Accepting without a voice: refused, and the accept is given up with it.
+    w.acceptChallenge(dzid);
+    QCOMPARE(dialogs.texts(), (QStringList{QStringLiteral("真的要接受挑战吗？"),
+                                           QStringLiteral("声音组件未能加载，无法播放数字：模块不在")}));
+    QCOMPARE(w.phase(), Phase::Idle);
+    QCOMPARE(w.pktyp, QStringLiteral("发起挑战"));
+    QCOMPARE(w.accPkId, int64_t(0));
+
+    // With a voice the next "发起挑战" initiates (100 digits), it does not take bob's 200.
+    w.setVoicePlayer(std::make_unique<RecordingPlayer>(&clips));
+    w.ButtonStart->click();
+    QCOMPARE(w.phase(), Phase::Memorising);
+    QCOMPARE(w.Label2->text(), QStringLiteral("100"));
+    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("100"));
+    QVERIFY(!w.LabelVoice->isVisible());
+
+    // The playback shows how far it has come, never a digit.
+    w.Timer1->stop();
+    for (int tick = 0; tick < 4 + 7; ++tick)
+        w.Timer1Timer();
+    QVERIFY(w.ProgressPlayback->isVisible());
+    QCOMPARE(w.ProgressPlayback->value(), 7);
+    QCOMPARE(w.ProgressPlayback->text(), QStringLiteral("第 7 / 100 个"));
+    shoot(&w, QStringLiteral("spoken-playback.png"));
+    QCOMPARE(w.Label_palyNumber->text(), QString());
+
+    // No sound output: said as the window opens; a start asks first and goes nowhere on No.
+    dialogs.clear();
+    dialogs.setAnswer(false);
+    TForm_CPTnumberListen silent;
+    silent.Timer_show->stop();
+    silent.setVoicePlayer(std::make_unique<RecordingPlayer>(&clips, QStringLiteral("本机没有可用的声音输出设备")));
+    silent.show();
+    QTRY_VERIFY(silent.LabelVoice->isVisible());
+    QCOMPARE(silent.LabelVoice->text(), QStringLiteral("听不到声音：本机没有可用的声音输出设备"));
+    shoot(&silent, QStringLiteral("spoken-no-sound.png"));
+    silent.ButtonStart->click();
+    QCOMPARE(dialogs.texts(),
+             QStringList{QStringLiteral("本机没有可用的声音输出设备，听不到播放的数字。仍要开始吗？")});
+    QCOMPARE(silent.phase(), Phase::Idle);
+    QVERIFY(silent.ButtonStart->isEnabled());
 }
 
 void SpokenMatchTest::serverRefusesOtherCounts()

@@ -90,7 +90,7 @@ void WordsMatchTest::senderPlaysWholeMatch()
     QCOMPARE(w.ComboBox_lang->currentText(),
              lang == QLatin1String("en") ? QStringLiteral("English") : QStringLiteral("中文"));
     QCOMPARE(w.ListView1->horizontalHeaderItem(4)->text(), QStringLiteral("词汇语言"));
-    QVERIFY(!w.Button_ok->isVisible());
+    QVERIFY(w.Button_ok->isVisible() && !w.Button_ok->isEnabled());
 
     w.ButtonStart->click();
     QCOMPARE(dialogs.count(), 0);
@@ -101,7 +101,7 @@ void WordsMatchTest::senderPlaysWholeMatch()
     QCOMPARE(latin.match(words[0]).hasMatch(), lang == QLatin1String("en"));
     QCOMPARE(w.Label2->text(), QStringLiteral("100"));
     QVERIFY(!w.ComboBox_lang->isEnabled());
-    QVERIFY(!w.Button_ok->isVisible());
+    QVERIFY(w.Button_ok->isVisible() && w.Button_ok->isEnabled());
     QCOMPARE(w.StringGrid1->columnCount(), 5);
     QCOMPARE(w.StringGrid1->rowCount(), 20);
     QCOMPARE(w.StringGrid1->columnWidth(0), 130);
