@@ -1,5 +1,6 @@
 // kelvra-server: the local platform server. Options only; the work is in PlatformServer.
 #include "accounts/account_service.h"
+#include "core/memory.h"
 #include "core/command_line.h"
 #include "http/platform_server.h"
 #include "store/database.h"
@@ -54,6 +55,7 @@ int serve(const CommandLine& cl)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    memory::returnLargeBlocks();
     PlatformServer server(cl.settings);
     if (cl.settings.demo)
         ensureDemoAccounts(server.accounts(), server.database());

@@ -1,5 +1,6 @@
 #include "account_service.h"
 
+#include "look_alike.h"
 #include "password_hash.h"
 #include "../core/clock.h"
 #include "../core/utf8.h"
@@ -8,7 +9,12 @@
 
 namespace kelvra::server {
 
-AccountService::AccountService(Database& db) : m_db(db) {}
+AccountService::AccountService(Database& db) : m_db(db)
+{
+    for (const auto& [id, name] : m_db.usersWithoutNameKey())
+        if (utf8::isValid(name))
+            m_db.setNameKey(id, look_alike::key(name));
+}
 
 std::string AccountService::normalName(const std::string& name)
 {
@@ -31,6 +37,17 @@ std::string AccountService::checkName(const std::string& name)
     return {};
 }
 
+std::string AccountService::checkNewName(const std::string& name)
+{
+    if (auto problem = checkName(name); !problem.empty())
+        return problem;
+    if (look_alike::hasBlankLooking(name))
+        return "用户名不能包含不可见字符或文字方向控制字符";
+    if (look_alike::mixesScripts(name))
+        return "用户名不能混用容易相互混淆的文字";
+    return {};
+}
+
 std::string AccountService::checkPassword(const std::string& password)
 {
     if (!utf8::isValid(password))
@@ -46,15 +63,22 @@ std::string AccountService::checkPassword(const std::string& password)
 AccountService::Created AccountService::create(const std::string& givenName, const std::string& password)
 {
     const std::string name = normalName(givenName);
-    if (auto problem = checkName(name); !problem.empty())
+    if (auto problem = checkNewName(name); !problem.empty())
         return {false, problem};
     if (auto problem = checkPassword(password); !problem.empty())
         return {false, problem};
-    if (name == PracticeOpponent::kUserName)
+    const std::string key = look_alike::key(name);
+    if (key == look_alike::key(PracticeOpponent::kUserName))
         return {false, "该用户名已被保留"};
-    const PasswordHash h = password_hash::make(password);
-    if (!m_db.createUser(name, h.salt, h.hash, h.iterations, clock::nowMs()))
+    if (m_db.findUser(name))
         return {false, "用户名已存在"};
+    if (m_db.nameKeyTaken(key))
+        return {false, "用户名与已有用户名过于相似"};
+    const PasswordHash h = password_hash::make(password);
+    const auto id = m_db.createUser(name, h.salt, h.hash, h.iterations, clock::nowMs());
+    if (!id)
+        return {false, "用户名已存在"};
+    m_db.setNameKey(*id, key);
     return {true, {}};
 }
 

@@ -16,6 +16,7 @@ class Database;
 class AccountService
 {
 public:
+    // Gives the names an older server wrote their look-alike keys.
     explicit AccountService(Database& db);
 
     // The form a name is kept and looked up in: NFKC, so that look-alike compatibility forms
@@ -25,6 +26,9 @@ public:
     // Empty when the (normalised) name is acceptable, otherwise a message for the user: no
     // control, format, bidirectional or other invisible characters, no blank at either end.
     static std::string checkName(const std::string& name);
+    // checkName, and what a new name must also keep clear of: characters drawn blank, scripts
+    // mixed as an imitation does (see look_alike).
+    static std::string checkNewName(const std::string& name);
     static std::string checkPassword(const std::string& password);
 
     struct Created
@@ -32,6 +36,7 @@ public:
         bool ok = false;
         std::string message; // why not, in Chinese
     };
+    // Refuses a name that looks like an existing one or the practice opponent's.
     Created create(const std::string& name, const std::string& password);
 
     // The user's id when the password matches. Takes about as long for unknown names.

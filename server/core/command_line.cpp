@@ -20,34 +20,43 @@ struct Parser
     explicit Parser(CommandLine& cl)
     {
         ServerSettings& s = cl.settings;
-        app.set_config("--config", "", "read options from an INI or TOML file (key = value, keys as the long "
-                                       "options without dashes); the command line wins");
+        app.set_config("--config", "",
+                       "read options from an INI or TOML file (key = value, keys as the long "
+                       "options without dashes); the command line wins");
         // An option given twice takes its last value (scripts add to a default command line).
-        app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        // --help shows each option's default (and its range, from the checks below).
+        app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->always_capture_default();
         // A misspelt key in the file is an error, not a silently ignored line.
         app.allow_config_extras(CLI::config_extras_mode::error);
         app.add_option("--db", s.databasePath,
                        "the database: an SQLite file (created when missing), or a PostgreSQL database "
                        "postgresql://USER[:PASSWORD]@HOST[:PORT]/NAME (also postgres://)")
-            ->required();
-        app.add_option("--port", s.port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535));
+            ->required()
+            ->default_str("");
+        app.add_option("--port", s.port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535))->default_str("");
         app.add_option("--bind", s.bindAddress, "address to listen on");
-        app.add_option("--content-key", s.contentKey, "key text of the data cipher")
-            ->check([](const std::string& v) { return v.empty() ? std::string("keys must not be empty") : ""; });
-        app.add_option("--card-key", s.cardKey, "key text of the speed-cards answer")
-            ->check([](const std::string& v) { return v.empty() ? std::string("keys must not be empty") : ""; });
+        app.add_option("--content-key", s.contentKey, "key text of the data cipher")->check([](const std::string& v) {
+            return v.empty() ? std::string("keys must not be empty") : "";
+        });
+        app.add_option("--card-key", s.cardKey, "key text of the speed-cards answer")->check([](const std::string& v) {
+            return v.empty() ? std::string("keys must not be empty") : "";
+        });
         app.add_option("--memorise-ms", s.memoriseMs, "memorise time limit (ms)")->check(CLI::Range(1000, kDayMs));
         app.add_option("--recall-ms", s.recallMs, "recall time limit (ms)")->check(CLI::Range(1000, kDayMs));
         app.add_option("--practice-opponent", s.practiceOpponent, "the practice opponent plays: on or off")
-            ->transform(onOff);
+            ->transform(onOff)
+            ->default_str(s.practiceOpponent ? "on" : "off");
         app.add_option("--opponent-delay-ms", s.opponentDelayMs, "practice opponent's delay before it plays (ms)")
             ->check(CLI::Range(0, kDayMs));
         app.add_option("--opponent-accuracy", s.opponentAccuracy, "share of right items the practice opponent gives")
             ->check(CLI::Range(0.0, 1.0));
-        app.add_option("--log-requests", s.logRequests, "one line per answered request: on or off")->transform(onOff);
+        app.add_option("--log-requests", s.logRequests, "one line per answered request: on or off")
+            ->transform(onOff)
+            ->default_str(s.logRequests ? "on" : "off");
         app.add_flag("--demo", s.demo, "create the demo accounts");
         app.add_option("--trusted-proxy", s.trustedProxy,
-                       "address of the reverse proxy whose X-Forwarded-For names the client (login back-off)");
+                       "address of the reverse proxy whose X-Forwarded-For names the client (login back-off, "
+                       "requests per client) and whose X-Forwarded-Proto https marks the session cookie Secure");
 
         adduser = app.add_subcommand("adduser", "add an account (password on the first line of standard input)");
         adduser->add_option("name", cl.userName, "the user name")->required();

@@ -6,6 +6,7 @@
 #include "listing_pages.h"
 #include "route_context.h"
 #include "../core/clock.h"
+#include "../core/utf8.h"
 #include "../disciplines/discipline_registry.h"
 #include "../match/match_service.h"
 #include "../store/database.h"
@@ -85,8 +86,8 @@ void sendContent(RouteContext& ctx, httplib::Response& res, const Discipline& di
         sendJsonWithMember(res, answer(Route::Content, {{"pktime", std::to_string(c.pktime)}}), "data", *text);
         return;
     }
-    sendJson(res, answer(Route::Content,
-                         {{"data", discipline.wireContent(c.content, ctx.keys)}, {"pktime", std::to_string(c.pktime)}}));
+    sendJson(res, answer(Route::Content, {{"data", discipline.wireContent(c.content, ctx.keys)},
+                                          {"pktime", std::to_string(c.pktime)}}));
 }
 
 void startRecall(RouteContext& ctx, httplib::Response& res, const Discipline& discipline, const SessionRecord& session,
@@ -122,9 +123,15 @@ void submitAnswer(RouteContext& ctx, const httplib::Request& req, httplib::Respo
         return;
     }
     std::string answerText;
+    bool readable = true;
     try {
         answerText = discipline.readAnswer(req.get_param_value("data"), ctx.keys);
     } catch (const std::exception&) {
+        readable = false;
+    }
+    // No discipline's answer holds bytes that are not text, and the stores would keep such
+    // bytes differently (or not at all): refused alike, as an answer that cannot be read.
+    if (!readable || !utf8::isValid(answerText) || answerText.find('\0') != std::string::npos) {
         sendJson(res, refusal(Route::Submit, "答案数据无法解密", "error"));
         return;
     }
@@ -174,46 +181,46 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
 {
     // The same page of an unchanged listing is sent again as it was written.
     auto listingPages = std::make_shared<ListingPages>();
-    server.Get(
-        R"(/(\w+)/pk/op/90/qytype/([^/]*)/page/([^/]*)/?)",
-        withSession(
-            ctx, Route::Listing,
-            [&ctx, listingPages](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
-                                 const SessionRecord&) {
-                const auto page = parsePositive(req.matches[3].str());
-                if (!page || *page > 1000000) {
-                    sendJson(res, refusal(Route::Listing, "页码无效"));
-                    return;
-                }
-                const std::int64_t now = clock::nowMs();
-                const std::uint64_t version =
-                    ctx.db.openListingVersion(discipline.path(), now, MatchService::kStaleGraceMs);
-                if (const auto kept = listingPages->find(discipline.path(), *page, version)) {
-                    res.status = 200;
-                    res.set_content(kept->body, kept->contentType);
-                    return;
-                }
-                const Database::OpenPage open = ctx.db.openPage(discipline.path(), now, MatchService::kStaleGraceMs,
-                                                                kPageSize, static_cast<int>((*page - 1) * kPageSize));
-                const std::int64_t count = open.count;
-                const std::int64_t pages = std::max<std::int64_t>(1, (count + kPageSize - 1) / kPageSize);
-                json data = json::array();
-                for (const ChallengeRecord& c : open.rows)
-                    data.push_back({{"dzid", std::to_string(c.id)},
-                                    {"senduser", c.senderName},
-                                    {"sendusertime", std::to_string(c.createdAt)},
-                                    {"pt", c.senderPt},
-                                    {"lang", c.lang},
-                                    {"pktime", std::to_string(c.pktime)},
-                                    {"mmtime", std::to_string(c.mmtime)},
-                                    {"num", std::to_string(c.num)}});
-                sendJson(res,
-                         answer(Route::Listing,
-                                {{"count", std::to_string(count)}, {"page", std::to_string(pages)}, {"data", data}}));
-                if (!open.rows.empty())
-                    listingPages->keep(discipline.path(), *page, open.version,
-                                       {res.body, res.get_header_value("Content-Type")});
-            }));
+    server.Get(R"(/(\w+)/pk/op/90/qytype/([^/]*)/page/([^/]*)/?)",
+               withSession(ctx, Route::Listing,
+                           [&ctx, listingPages](const httplib::Request& req, httplib::Response& res,
+                                                const Discipline& discipline, const SessionRecord&) {
+                               const auto page = parsePositive(req.matches[3].str());
+                               if (!page || *page > 1000000) {
+                                   sendJson(res, refusal(Route::Listing, "页码无效"));
+                                   return;
+                               }
+                               const std::int64_t now = clock::nowMs();
+                               const std::uint64_t version =
+                                   ctx.db.openListingVersion(discipline.path(), now, MatchService::kStaleGraceMs);
+                               if (const auto kept = listingPages->find(discipline.path(), *page, version)) {
+                                   res.status = 200;
+                                   res.set_content(kept->body, kept->contentType);
+                                   return;
+                               }
+                               const Database::OpenPage open =
+                                   ctx.db.openPage(discipline.path(), now, MatchService::kStaleGraceMs, kPageSize,
+                                                   static_cast<int>((*page - 1) * kPageSize));
+                               const std::int64_t count = open.count;
+                               const std::int64_t pages =
+                                   std::max<std::int64_t>(1, (count + kPageSize - 1) / kPageSize);
+                               json data = json::array();
+                               for (const ChallengeRecord& c : open.rows)
+                                   data.push_back({{"dzid", std::to_string(c.id)},
+                                                   {"senduser", c.senderName},
+                                                   {"sendusertime", std::to_string(c.createdAt)},
+                                                   {"pt", c.senderPt},
+                                                   {"lang", c.lang},
+                                                   {"pktime", std::to_string(c.pktime)},
+                                                   {"mmtime", std::to_string(c.mmtime)},
+                                                   {"num", std::to_string(c.num)}});
+                               sendJson(res, answer(Route::Listing, {{"count", std::to_string(count)},
+                                                                     {"page", std::to_string(pages)},
+                                                                     {"data", data}}));
+                               if (!open.rows.empty())
+                                   listingPages->keep(discipline.path(), *page, open.version,
+                                                      {res.body, res.get_header_value("Content-Type")});
+                           }));
 
     server.Get(R"(/(\w+)/pk/op/1((?:/[^/]*)*))",
                withSession(ctx, Route::Content,
@@ -254,8 +261,7 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                withSession(ctx, Route::Recall,
                            [&ctx](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
                                   const SessionRecord& session) {
-                               const std::string refused =
-                                   discipline.refuseOptions(parseOptions(req.matches[2].str()));
+                               const std::string refused = discipline.refuseOptions(parseOptions(req.matches[2].str()));
                                if (!refused.empty()) {
                                    sendJson(res, refusal(Route::Recall, refused));
                                    return;
@@ -269,19 +275,20 @@ void registerChallengeRoutes(httplib::Server& server, RouteContext& ctx)
                            }));
 
     // Submissions, and the start of recall of disciplines that post it.
-    postForm(server, R"(/(\w+)/pk/?)", withSession(ctx, postedRoute,
-                                              [&ctx](const httplib::Request& req, httplib::Response& res,
-                                                     const Discipline& discipline, const SessionRecord& session) {
-                                                  const std::string op = req.get_param_value("op");
-                                                  if (op == "3")
-                                                      submitAnswer(ctx, req, res, discipline, session);
-                                                  else if (op == "2" && discipline.timesMemorising())
-                                                      startTimedRecall(ctx, req, res, discipline, session);
-                                                  else if (op == "2")
-                                                      startRecall(ctx, res, discipline, session);
-                                                  else
-                                                      sendJson(res, refusal(Route::Submit, "未知的操作", "error"));
-                                              }));
+    postForm(server, R"(/(\w+)/pk/?)", {"op", "data", "ck"},
+             withSession(ctx, postedRoute,
+                         [&ctx](const httplib::Request& req, httplib::Response& res, const Discipline& discipline,
+                                const SessionRecord& session) {
+                             const std::string op = req.get_param_value("op");
+                             if (op == "3")
+                                 submitAnswer(ctx, req, res, discipline, session);
+                             else if (op == "2" && discipline.timesMemorising())
+                                 startTimedRecall(ctx, req, res, discipline, session);
+                             else if (op == "2")
+                                 startRecall(ctx, res, discipline, session);
+                             else
+                                 sendJson(res, refusal(Route::Submit, "未知的操作", "error"));
+                         }));
 }
 
 } // namespace kelvra::server

@@ -85,17 +85,39 @@ class GuardedStream final : public httplib::Stream
 {
 public:
     GuardedStream(socket_t sock, const HttpLimits& limits, std::chrono::milliseconds readTimeout,
-                  std::chrono::milliseconds writeTimeout, ConnectionState& connection)
+                  std::chrono::milliseconds writeTimeout, ConnectionState& connection, AddressCounts& clientCounts)
         : m_sock(sock), m_connection(connection), m_limits(limits), m_readTimeout(readTimeout),
           m_writeTimeout(writeTimeout), m_headerDeadline(Clock::now() + limits.headerTime),
           m_requestDeadline(Clock::now() + limits.requestTime), m_buffer(connection.input), m_begin(connection.begin),
-          m_end(connection.end)
+          m_end(connection.end), m_clientCounts(clientCounts)
     {
+    }
+
+    ~GuardedStream() override
+    {
+        if (m_counted)
+            m_clientCounts.give(m_countedClient);
     }
 
     int fault() const { return m_fault; }
     bool mustClose() const { return m_fault != 0 || m_close || m_writeFailed; }
     void closeAfterAnswer() { m_close = true; }
+
+    void expectBody(std::size_t bytes)
+    {
+        const auto rate = std::max<std::size_t>(m_limits.minBodyBytesPerSecond, 1);
+        const auto sending = std::chrono::milliseconds(std::min<std::size_t>(bytes, 1u << 30) * 1000 / rate);
+        m_requestDeadline = std::min(m_requestDeadline, Clock::now() + m_limits.bodyTime + sending);
+    }
+
+    bool countClient(const std::string& address)
+    {
+        if (m_counted)
+            return true;
+        m_counted = m_clientCounts.take(address);
+        m_countedClient = address;
+        return m_counted;
+    }
 
     bool is_readable() const override { return m_begin < m_end || waitReadable() > 0; }
 
@@ -274,13 +296,67 @@ private:
     bool m_close = false;
     std::string m_output;
     bool m_writeFailed = false;
+    AddressCounts& m_clientCounts;
+    bool m_counted = false;
+    std::string m_countedClient;
 };
+
+bool isLoopback(const std::string& ip)
+{
+    return ip.rfind("127.", 0) == 0 || ip == "::1" || ip.rfind("::ffff:127.", 0) == 0;
+}
+
+// Answers a connection refused before anything of it is read, and closes it.
+void refuseConnection(socket_t sock)
+{
+    static const std::string kReply = [] {
+        const std::string body = R"({"status":"error","message":"连接过多，请稍后再试"})";
+        return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+               "Connection: close\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    }();
+    ::send(sock, kReply.data(), kReply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(sock, SHUT_WR);
+    ::close(sock);
+}
 
 thread_local GuardedStream* t_current = nullptr;
 
 } // namespace
 
-GuardedServer::GuardedServer(const HttpLimits& limits) : m_limits(limits) {}
+bool AddressCounts::take(const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    std::size_t& count = m_counts[address];
+    if (count >= m_limit)
+        return false;
+    ++count;
+    return true;
+}
+
+void AddressCounts::give(const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_counts.find(address);
+    if (found != m_counts.end() && --found->second == 0)
+        m_counts.erase(found);
+}
+
+GuardedServer::GuardedServer(const HttpLimits& limits, std::string trustedProxy)
+    : m_limits(limits), m_trustedProxy(std::move(trustedProxy)), m_counts(limits.maxPerAddress)
+{
+}
+
+void GuardedServer::expectBody(std::size_t bytes)
+{
+    if (t_current)
+        t_current->expectBody(bytes);
+}
+
+bool GuardedServer::countClient(const std::string& address)
+{
+    return !t_current || t_current->countClient(address);
+}
 
 int GuardedServer::readFault()
 {
@@ -300,8 +376,29 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     const auto idleLimit = std::chrono::seconds(keep_alive_timeout_sec_);
     const auto readTimeout = toDuration(read_timeout_sec_, read_timeout_usec_);
     const auto writeTimeout = toDuration(write_timeout_sec_, write_timeout_usec_);
-    bool ok = false;
     ConnectionState connection;
+    // A direct client's connections count against its address; the trusted proxy's requests
+    // are counted by the address it forwards, once their headers are read. A program on this
+    // machine (a proxy not named as trusted, a load test) is not one client.
+    std::string peer;
+    int peerPort = 0;
+    connection.remote.get(sock, true, peer, peerPort);
+    const bool countConnection = peer != m_trustedProxy && !isLoopback(peer);
+    if (countConnection && !m_counts.take(peer)) {
+        refuseConnection(sock);
+        return false;
+    }
+    struct Counted
+    {
+        AddressCounts* counts;
+        const std::string& peer;
+        ~Counted()
+        {
+            if (counts)
+                counts->give(peer);
+        }
+    } counted{countConnection ? &m_counts : nullptr, peer};
+    bool ok = false;
     for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
         const auto idleUntil = Clock::now() + idleLimit;
         bool readable = connection.begin < connection.end;
@@ -317,7 +414,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
         }
         if (!readable)
             break;
-        GuardedStream stream(sock, m_limits, readTimeout, writeTimeout, connection);
+        GuardedStream stream(sock, m_limits, readTimeout, writeTimeout, connection, m_counts);
         t_current = &stream;
         bool closed = false;
         ok = process_request(stream, left == 1, closed, nullptr);

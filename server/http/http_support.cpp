@@ -7,6 +7,7 @@
 #include "../store/statement.h"
 
 #include <charconv>
+#include <strings.h>
 
 #include <httplib.h>
 
@@ -36,21 +37,41 @@ nlohmann::json refusal(const std::string& message, const std::string& status)
     return {{"status", status}, {"message", message}};
 }
 
+namespace {
+
+// The last comma-separated item of the last value of a header, without blanks around it.
+std::string lastListItem(const httplib::Request& req, const std::string& header)
+{
+    const size_t count = req.get_header_value_count(header);
+    if (count == 0)
+        return {};
+    const std::string list = req.get_header_value(header, count - 1);
+    const size_t comma = list.rfind(',');
+    const std::string last = comma == std::string::npos ? list : list.substr(comma + 1);
+    const size_t begin = last.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return {};
+    return last.substr(begin, last.find_last_not_of(" \t") - begin + 1);
+}
+
+} // namespace
+
+bool fromTrustedProxy(const httplib::Request& req, const ServerSettings& settings)
+{
+    return !settings.trustedProxy.empty() && req.remote_addr == settings.trustedProxy;
+}
+
+bool reachedOverHttps(const httplib::Request& req, const ServerSettings& settings)
+{
+    return fromTrustedProxy(req, settings) && strcasecmp(lastListItem(req, "X-Forwarded-Proto").c_str(), "https") == 0;
+}
+
 std::string clientAddress(const httplib::Request& req, const ServerSettings& settings)
 {
-    if (settings.trustedProxy.empty() || req.remote_addr != settings.trustedProxy)
+    if (!fromTrustedProxy(req, settings))
         return req.remote_addr;
-    const size_t count = req.get_header_value_count("X-Forwarded-For");
-    if (count == 0)
-        return req.remote_addr;
-    const std::string list = req.get_header_value("X-Forwarded-For", count - 1);
-    const size_t comma = list.rfind(',');
-    std::string last = comma == std::string::npos ? list : list.substr(comma + 1);
-    const size_t begin = last.find_first_not_of(" \t");
-    const size_t end = last.find_last_not_of(" \t");
-    if (begin == std::string::npos)
-        return req.remote_addr;
-    return last.substr(begin, end - begin + 1);
+    const std::string forwarded = lastListItem(req, "X-Forwarded-For");
+    return forwarded.empty() ? req.remote_addr : forwarded;
 }
 
 std::string cookieValue(const httplib::Request& req, const std::string& name)

@@ -44,9 +44,16 @@ nlohmann::json refusal(const std::string& message, const std::string& status = "
 std::optional<SessionRecord> sessionOf(const httplib::Request& req, Database& db, SessionCache* cache = nullptr);
 std::string cookieValue(const httplib::Request& req, const std::string& name);
 
+// Whether the request came from the trusted reverse proxy (ServerSettings::trustedProxy).
+bool fromTrustedProxy(const httplib::Request& req, const ServerSettings& settings);
+
 // The client's address: the peer's, or, when the peer is the trusted reverse proxy, the last
 // address of its X-Forwarded-For (the one the proxy itself wrote).
 std::string clientAddress(const httplib::Request& req, const ServerSettings& settings);
+
+// Whether the client reached the platform over https: told only by the trusted reverse proxy,
+// in the last value of its X-Forwarded-Proto.
+bool reachedOverHttps(const httplib::Request& req, const ServerSettings& settings);
 
 // A positive decimal id or page number; nothing for anything else.
 std::optional<std::int64_t> parsePositive(const std::string& text);

@@ -10,6 +10,7 @@
 #include "web_routes.h"
 
 #include <iostream>
+#include <strings.h>
 #include <regex>
 
 #include <httplib.h>
@@ -38,6 +39,8 @@ std::string statusMessage(int status)
         return "请求数据格式不支持";
     case 431:
         return "请求头过大";
+    case 503:
+        return "连接过多，请稍后再试";
     default:
         return "服务器错误";
     }
@@ -50,18 +53,44 @@ bool changesState(const std::string& path)
     return std::regex_match(path, kStateChanging);
 }
 
-// Answers what is refused before its body is read: HEAD on a route that changes state, a
-// body without a stated length, longer than the limit, or in multipart form.
+bool takesBody(const std::string& method)
+{
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
+// Whether the end of the request's body is in doubt: two lengths, a length beside chunks, a
+// transfer coding other than plain chunks, or a body on a method that takes none (the body
+// would be left on the connection). A proxy in front may see the end elsewhere than this
+// server, so what follows cannot be trusted to be the client's next request.
+bool bodyEndInDoubt(const httplib::Request& req)
+{
+    const size_t lengths = req.get_header_value_count("Content-Length");
+    const size_t codings = req.get_header_value_count("Transfer-Encoding");
+    if (lengths > 1 || codings > 1 || (lengths > 0 && codings > 0))
+        return true;
+    if (codings > 0 && strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0)
+        return true;
+    return !takesBody(req.method) && (codings > 0 || (lengths > 0 && req.get_header_value("Content-Length") != "0"));
+}
+
+// Answers what is refused before its body is read: a body whose end is in doubt, HEAD on a
+// route that changes state, a body without a stated length, longer than the limit, or in
+// multipart form.
 httplib::Server::HandlerResponse refuseEarly(const httplib::Request& req, httplib::Response& res)
 {
+    if (bodyEndInDoubt(req)) {
+        res.status = 400;
+        GuardedServer::closeAfterAnswer();
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (req.method == "HEAD" && changesState(req.path)) {
         res.status = 405;
         res.set_header("Allow", "GET");
         return httplib::Server::HandlerResponse::Handled;
     }
-    if (req.method != "POST" && req.method != "PUT" && req.method != "PATCH" && req.method != "DELETE")
+    if (!takesBody(req.method))
         return httplib::Server::HandlerResponse::Unhandled;
-    const bool chunked = req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    const bool chunked = req.has_header("Transfer-Encoding");
     const std::string length = req.get_header_value("Content-Length");
     if (!chunked && length.empty())
         res.status = 411;
@@ -71,8 +100,10 @@ httplib::Server::HandlerResponse refuseEarly(const httplib::Request& req, httpli
         res.status = 413;
     else if (req.is_multipart_form_data())
         res.status = 415;
-    else
+    else {
+        GuardedServer::expectBody(chunked ? kMaxBodyBytes : std::stoull(length));
         return httplib::Server::HandlerResponse::Unhandled;
+    }
     GuardedServer::closeAfterAnswer();
     return httplib::Server::HandlerResponse::Handled;
 }
@@ -84,12 +115,11 @@ PlatformServer::PlatformServer(const ServerSettings& settings)
       // Only an SQLite file is kept to one serving process; a PostgreSQL database is shared.
       m_lock(isPostgresAddress(settings.databasePath) ? nullptr
                                                       : std::make_unique<DatabaseLock>(settings.databasePath)),
-      m_db(openDatabase(settings.databasePath)), m_accounts(*m_db),
-      m_disciplines(DisciplineRegistry::standard()),
-      m_matches(*m_db, m_settings), m_context{*m_db,          m_accounts, m_matches,
+      m_db(openDatabase(settings.databasePath)), m_accounts(*m_db), m_disciplines(DisciplineRegistry::standard()),
+      m_matches(*m_db, m_settings), m_context{*m_db,         m_accounts, m_matches,
                                               m_disciplines, m_settings, {settings.contentKey, settings.cardKey},
                                               m_sessions},
-      m_http(std::make_unique<GuardedServer>())
+      m_http(std::make_unique<GuardedServer>(HttpLimits{}, settings.trustedProxy))
 {
     httplib::Server& http = *m_http;
     http.set_payload_max_length(kMaxBodyBytes);
@@ -100,13 +130,29 @@ PlatformServer::PlatformServer(const ServerSettings& settings)
     http.set_keep_alive_timeout(2);
     http.set_read_timeout(5);
     http.set_write_timeout(5);
-    http.set_pre_routing_handler(refuseEarly);
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // The requests the trusted proxy forwards count against the client's address.
+        if (fromTrustedProxy(req, m_settings) && !GuardedServer::countClient(clientAddress(req, m_settings))) {
+            res.status = 503;
+            GuardedServer::closeAfterAnswer();
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return refuseEarly(req, res);
+    });
     tuneConnections(http);
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (const int fault = GuardedServer::readFault())
             res.status = fault;
-        if (res.body.empty())
-            sendJson(res, refusal(statusMessage(res.status), "error"), res.status);
+        if (!res.body.empty())
+            return;
+        // An answer no route wrote: the request could not be read, or not to its end (the
+        // library then leaves the rest of it on the connection, to be read as the next
+        // request). Only an unknown address was read whole.
+        if (res.status != 404) {
+            GuardedServer::closeAfterAnswer();
+            res.set_header("Connection", "close");
+        }
+        sendJson(res, refusal(statusMessage(res.status), "error"), res.status);
     });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         try {

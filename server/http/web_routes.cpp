@@ -27,7 +27,8 @@ std::vector<web::NewsItem> latestNews(RouteContext& ctx)
     std::vector<web::FinishedDuel> duels;
     for (const ChallengeRecord& c : ctx.db.listCompleted(std::string(), kNewsDuels, 0)) {
         const Discipline* d = ctx.disciplines.byPath(c.discipline);
-        duels.push_back({c.id, d ? d->displayName() : c.discipline, c.senderName, c.acceptorName, c.won, c.completedAt});
+        duels.push_back(
+            {c.id, d ? d->displayName() : c.discipline, c.senderName, c.acceptorName, c.won, c.completedAt});
     }
     return web::activityNews(duels, ctx.db.newestUsers(kNewsPlayers));
 }
@@ -50,26 +51,28 @@ void registerWebRoutes(httplib::Server& server, RouteContext& ctx)
     server.Get("/center/public/register", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(web::registerPage({}, false, {}), kHtml);
     });
-    postForm(server, "/center/public/register", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        const std::string user = req.get_param_value("user");
-        const std::string password = req.get_param_value("password");
-        const std::string password2 = req.has_param("password2") ? req.get_param_value("password2") : password;
-        if (user.size() > kMaxFieldBytes || password.size() > kMaxFieldBytes || password2.size() > kMaxFieldBytes) {
-            res.status = 400;
-            res.set_content(web::registerPage("输入过长", false, {}), kHtml);
-            return;
-        }
-        if (password != password2) {
-            res.set_content(web::registerPage("两次输入的密码不一致", false, user), kHtml);
-            return;
-        }
-        const auto created = ctx.accounts.create(user, password);
-        if (!created.ok) {
-            res.set_content(web::registerPage(created.message, false, user), kHtml);
-            return;
-        }
-        res.set_content(web::registerPage("注册成功：" + user + "，现在可以在客户端登录。", true, {}), kHtml);
-    });
+    postForm(server, "/center/public/register", {"user", "password", "password2"},
+             [&ctx](const httplib::Request& req, httplib::Response& res) {
+                 const std::string user = req.get_param_value("user");
+                 const std::string password = req.get_param_value("password");
+                 const std::string password2 = req.has_param("password2") ? req.get_param_value("password2") : password;
+                 if (user.size() > kMaxFieldBytes || password.size() > kMaxFieldBytes ||
+                     password2.size() > kMaxFieldBytes) {
+                     res.status = 400;
+                     res.set_content(web::registerPage("输入过长", false, {}), kHtml);
+                     return;
+                 }
+                 if (password != password2) {
+                     res.set_content(web::registerPage("两次输入的密码不一致", false, user), kHtml);
+                     return;
+                 }
+                 const auto created = ctx.accounts.create(user, password);
+                 if (!created.ok) {
+                     res.set_content(web::registerPage(created.message, false, user), kHtml);
+                     return;
+                 }
+                 res.set_content(web::registerPage("注册成功：" + user + "，现在可以在客户端登录。", true, {}), kHtml);
+             });
 }
 
 } // namespace kelvra::server

@@ -27,6 +27,12 @@ public:
     virtual std::optional<std::int64_t> createUser(const std::string& name, const std::string& salt,
                                                    const std::string& hash, int iterations, std::int64_t now) = 0;
     virtual std::optional<UserRecord> findUser(const std::string& name) = 0;
+    // Each name's look-alike key (AccountService), kept in an indexed column so that a new
+    // name is compared with every existing one at once. Names written by an older server have
+    // none until they are given theirs.
+    virtual bool nameKeyTaken(const std::string& key) = 0;
+    virtual void setNameKey(std::int64_t userId, const std::string& key) = 0;
+    virtual std::vector<std::pair<std::int64_t, std::string>> usersWithoutNameKey() = 0;
 
     // Sessions.
     virtual void createSession(const std::string& token, std::int64_t userId, const std::string& pt,

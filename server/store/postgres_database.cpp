@@ -28,6 +28,9 @@ const std::pair<const char*, std::string> kStatements[] = {
                     "RETURNING id"},
     {"find_user", "SELECT id, name, encode(pw_salt, 'hex'), encode(pw_hash, 'hex'), pw_iterations FROM users "
                   "WHERE name = $1"},
+    {"name_key_taken", "SELECT 1 FROM users WHERE name_key = $1 LIMIT 1"},
+    {"set_name_key", "UPDATE users SET name_key = $2 WHERE id = $1"},
+    {"users_without_name_key", "SELECT id, name FROM users WHERE name_key IS NULL"},
     {"create_session", "INSERT INTO sessions (token, user_id, pt, created_at, last_seen) VALUES ($1,$2,$3,$4,$4)"},
     {"find_session", "SELECT s.token, s.user_id, u.name, s.pt, s.last_seen FROM sessions s "
                      "JOIN users u ON u.id = s.user_id WHERE s.token = $1"},
@@ -235,6 +238,26 @@ std::optional<UserRecord> PostgresDatabase::findUser(const std::string& name)
             return std::nullopt;
         return UserRecord{int64(r[0][0]), text(r[0][1]), fromHex(text(r[0][2])), fromHex(text(r[0][3])),
                           int32(r[0][4])};
+    });
+}
+
+bool PostgresDatabase::nameKeyTaken(const std::string& key)
+{
+    return use([&](pqxx::connection& c) { return !once(c, "name_key_taken", key).empty(); });
+}
+
+void PostgresDatabase::setNameKey(std::int64_t userId, const std::string& key)
+{
+    use([&](pqxx::connection& c) { return once(c, "set_name_key", userId, key); });
+}
+
+std::vector<std::pair<std::int64_t, std::string>> PostgresDatabase::usersWithoutNameKey()
+{
+    return use([&](pqxx::connection& c) {
+        std::vector<std::pair<std::int64_t, std::string>> users;
+        for (const auto& row : once(c, "users_without_name_key"))
+            users.emplace_back(int64(row[0]), text(row[1]));
+        return users;
     });
 }
 

@@ -109,7 +109,13 @@ CREATE INDEX challenges_taken ON challenges(discipline, taken_until) WHERE taken
 CREATE INDEX sessions_by_last_seen ON sessions(last_seen);
 )sql";
 
-const char* const kSchemaSteps[] = {kGeneration1, kGeneration2, kGeneration3, kGeneration4};
+// Each name's look-alike key, indexed, so a new name is compared with all at once.
+const char* const kGeneration5 = R"sql(
+ALTER TABLE users ADD COLUMN name_key TEXT;
+CREATE INDEX users_by_name_key ON users(name_key);
+)sql";
+
+const char* const kSchemaSteps[] = {kGeneration1, kGeneration2, kGeneration3, kGeneration4, kGeneration5};
 
 // Any number of our own, the same for every kelvra-server.
 constexpr const char* kTakeTurns = "SELECT pg_advisory_xact_lock(7236151802)";

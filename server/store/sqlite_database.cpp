@@ -128,7 +128,13 @@ CREATE INDEX challenges_taken ON challenges(discipline, taken_until) WHERE taken
 CREATE INDEX sessions_by_last_seen ON sessions(last_seen);
 )sql";
 
-const char* const kSchemaSteps[] = {kGeneration1, kGeneration2, kGeneration3, kGeneration4};
+// Each name's look-alike key, indexed, so a new name is compared with all at once.
+const char* const kGeneration5 = R"sql(
+ALTER TABLE users ADD COLUMN name_key TEXT;
+CREATE INDEX users_by_name_key ON users(name_key);
+)sql";
+
+const char* const kSchemaSteps[] = {kGeneration1, kGeneration2, kGeneration3, kGeneration4, kGeneration5};
 
 const char* const kChallengeColumns = R"sql(
     c.id, c.discipline, c.sender_id, su.name, c.sender_pt, c.acceptor_id, au.name, c.accept_pt, c.content, c.lang,
@@ -257,6 +263,32 @@ std::optional<UserRecord> SqliteDatabase::findUser(const std::string& name)
     if (!st.step())
         return std::nullopt;
     return UserRecord{st.int64(0), st.text(1), st.blob(2), st.blob(3), static_cast<int>(st.int64(4))};
+}
+
+bool SqliteDatabase::nameKeyTaken(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "SELECT 1 FROM users WHERE name_key = ?1 LIMIT 1");
+    st.bind(1, key);
+    return st.step();
+}
+
+void SqliteDatabase::setNameKey(std::int64_t userId, const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "UPDATE users SET name_key = ?2 WHERE id = ?1");
+    st.bind(1, userId).bind(2, key);
+    st.run();
+}
+
+std::vector<std::pair<std::int64_t, std::string>> SqliteDatabase::usersWithoutNameKey()
+{
+    std::lock_guard lock(m_mutex);
+    Statement st(m_db, "SELECT id, name FROM users WHERE name_key IS NULL");
+    std::vector<std::pair<std::int64_t, std::string>> users;
+    while (st.step())
+        users.emplace_back(st.int64(0), st.text(1));
+    return users;
 }
 
 void SqliteDatabase::createSession(const std::string& token, std::int64_t userId, const std::string& pt,

@@ -29,6 +29,9 @@ public:
     std::optional<std::int64_t> createUser(const std::string& name, const std::string& salt, const std::string& hash,
                                            int iterations, std::int64_t now) override;
     std::optional<UserRecord> findUser(const std::string& name) override;
+    bool nameKeyTaken(const std::string& key) override;
+    void setNameKey(std::int64_t userId, const std::string& key) override;
+    std::vector<std::pair<std::int64_t, std::string>> usersWithoutNameKey() override;
 
     void createSession(const std::string& token, std::int64_t userId, const std::string& pt, std::int64_t now) override;
     std::optional<SessionRecord> findSession(const std::string& token) override;

@@ -53,9 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)d.discipline->score(d.content, input);
     } catch (const std::exception&) {
     }
-    for (const auto& [name, value] : form::parse(input))
-        if (name.empty())
-            __builtin_trap(); // pairs without a name are skipped
+    if (const auto fields = form::parse(input, {"op", "data", ""}))
+        for (const auto& [name, value] : *fields)
+            if (name.empty() || fields->size() > form::kMaxFields)
+                __builtin_trap(); // pairs without a name are skipped, and there are few
     (void)parsePositive(input);
     httplib::Request req;
     req.headers.emplace("Cookie", input);

@@ -2,6 +2,8 @@
 // fill memory with headers, wait for bodies that never come, send answers too large.
 #include "platform_api.h"
 
+#include "data_cipher.h"
+
 #include <QUrl>
 
 #include <atomic>
@@ -169,6 +171,42 @@ TEST_F(HttpLimitsTest, SlowClientsLoseTheirWorkersAndOthersAreStillAnswered)
     EXPECT_EQ(open, 0u) << "connections still held";
 }
 
+// Bodies sent a byte every few seconds, from more connections than the server has workers,
+// all from one client behind the trusted proxy: that client gets its share of the workers,
+// each only for as long as its body may take at the least rate, and other players are answered.
+TEST(BodyTrickling, TrickledBodiesLoseTheirWorkersAndOthersAreStillAnswered)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--trusted-proxy", "127.0.0.1"}));
+    ASSERT_TRUE(server.addUser("carol", "secret123"));
+    const int port = QUrl(server.baseUrl()).port();
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 300; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send("POST /User/userlogin/ HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 203.0.113.9\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100\r\n\r\nu");
+    }
+    std::atomic<bool> answered{false};
+    std::thread player([&server, &answered] {
+        PlatformApi carol(server);
+        carol.setDefaultHeaders({{"X-Forwarded-For", "198.51.100.7"}});
+        answered = carol.login("carol", "secret123").value("message", "") == "登录成功";
+    });
+    const auto end = std::chrono::steady_clock::now() + 16s;
+    size_t open = slow.size();
+    while (std::chrono::steady_clock::now() < end && open > 0) {
+        std::this_thread::sleep_for(4s);
+        open = 0;
+        for (auto& connection : slow)
+            if (!connection->closedByServer() && connection->send("a"))
+                ++open;
+    }
+    player.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(open, 0u) << "connections still held";
+}
+
 TEST_F(HttpLimitsTest, BodiesNeedALengthWithinTheLimit)
 {
     struct Case
@@ -197,6 +235,29 @@ TEST_F(HttpLimitsTest, BodiesNeedALengthWithinTheLimit)
         EXPECT_EQ(statusLine(reply).substr(0, 12), "HTTP/1.1 " + c.status) << reply.substr(0, 200);
         EXPECT_NE(reply.find(c.message), std::string::npos) << reply;
     }
+}
+
+// No route reads more than a handful of fields: a form of many is refused before any of it
+// is decoded, whatever fields it also holds, and the server goes on answering.
+TEST_F(HttpLimitsTest, FormsOfManyFieldsAreRefused)
+{
+    const std::string login = "user=alice&password=" + kelvra::cipher::encipher("secret123", kContentKey);
+    std::string flood;
+    for (int i = 0; i < 262144; ++i)
+        flood += "a&";
+    std::string junk;
+    for (int i = 0; i < 20; ++i)
+        junk += "&x" + std::to_string(i) + "=1";
+    for (const std::string& body : {flood, login + junk}) {
+        SCOPED_TRACE(body.size());
+        httplib::Client client("127.0.0.1", port());
+        const auto result = client.Post("/User/userlogin/", body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 400);
+        EXPECT_EQ(nlohmann::json::parse(result->body).value("message", ""), "请求格式错误");
+    }
+    PlatformApi alice(m_server);
+    EXPECT_EQ(alice.login("alice", "secret123").value("status", ""), "ok");
 }
 
 // A client that asks before sending its body gets the go-ahead at once (the server writes
@@ -261,6 +322,47 @@ TEST_F(HttpLimitsTest, TheAnswerToTheLargestNumbersChallengeIsAccepted)
     const auto tooLarge = alice.post("/NumPk/pk/", {{"op", "3"}, {"data", std::string(1100000, 'a')}});
     EXPECT_EQ(alice.lastStatus(), 413);
     EXPECT_EQ(tooLarge.value("message", ""), "请求数据过大");
+}
+
+// A request the server cannot read, or whose end it cannot tell for sure, is answered once and
+// its connection closed: what follows it on the connection (here a request that would start a
+// duel) is never read as a request of its own. Behind a proxy that reuses its connections to
+// the server, reading on would run requests hidden by one client in another's stream.
+TEST_F(HttpLimitsTest, NothingAfterAnUnreadableRequestIsRunAsARequest)
+{
+    PlatformApi alice(m_server);
+    ASSERT_EQ(alice.login("alice", "secret123").value("status", ""), "ok");
+    const std::string hidden =
+        "GET /NumPk/pk/op/1/num/40 HTTP/1.1\r\nHost: x\r\nCookie: " + alice.cookie() + "\r\n\r\n";
+    const std::string length = std::to_string(hidden.size());
+    struct Case
+    {
+        const char* what;
+        std::string request;
+    };
+    const Case cases[] = {
+        {"unknown method", "BREW / HTTP/1.1\r\n" + hidden},
+        {"unknown HTTP version", "GET /news HTTP/7.2\r\n" + hidden},
+        {"blanks in the target", "GET /news and more HTTP/1.1\r\n" + hidden},
+        {"a body on GET", "GET /news HTTP/1.1\r\nHost: x\r\nContent-Length: " + length + "\r\n\r\n" + hidden},
+        {"two lengths", "POST /User/userlogin/ HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: " + length +
+                            "\r\n\r\n" + hidden},
+        {"a length beside chunks", "POST /User/userlogin/ HTTP/1.1\r\nHost: x\r\nContent-Length: " + length +
+                                       "\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + hidden},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection connection(port());
+        ASSERT_TRUE(connection.connected());
+        connection.send(c.request);
+        const std::string replies = connection.receive(5s);
+        EXPECT_EQ(statusLine(replies), "HTTP/1.1 400 Bad Request") << replies;
+        EXPECT_EQ(replies.find("HTTP/1.1", 1), std::string::npos) << "a second answer: " << replies;
+        EXPECT_NE(replies.find("Connection: close"), std::string::npos) << replies;
+        EXPECT_TRUE(connection.closedByServer());
+    }
+    EXPECT_EQ(alice.get("/NumPk/pk/op/2").value("message", ""), "没有进行中的挑战，请先发起或接受挑战")
+        << "the hidden request started a duel";
 }
 
 } // namespace

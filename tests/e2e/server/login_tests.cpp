@@ -211,7 +211,7 @@ TEST_F(LoginTest, RepeatedFailuresBackOffPerNameAndAddressWithoutSlowingOthers)
     PlatformApi api(m_server);
     const auto wrongLogin = [&api](const std::string& name) { return api.login(name, "wrong-password"); };
     // A known and an unknown name behave alike: five failures, then a wait even for the
-    // right password, while other players log in as usual.
+    // right password from that address, while other players log in as usual.
     for (const std::string name : {"alice", "nobody"}) {
         SCOPED_TRACE(name);
         for (int i = 0; i < 5; ++i)
@@ -225,18 +225,20 @@ TEST_F(LoginTest, RepeatedFailuresBackOffPerNameAndAddressWithoutSlowingOthers)
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_EQ(api.login("alice", "secret123").value("status", ""), "ok");
 
-    // One address guessing many names waits after twenty failures, whatever the name.
-    for (int i = 0; i < 20; ++i)
+    // One address guessing many names waits after fifty failures, whatever the name, except
+    // for a name that logged in from it before.
+    for (int i = 0; i < 40; ++i)
         EXPECT_EQ(wrongLogin("guess" + std::to_string(i)).value("message", ""), "用户名或密码错误");
     EXPECT_EQ(api.login("carol", "secret123").value("message", ""), "登录失败次数过多，请1秒后再试");
+    EXPECT_EQ(api.login("alice", "secret123").value("message", ""), "登录成功");
 }
 
 // Behind a reverse proxy every player comes from the proxy's address; the server counts the
 // address the proxy forwards, but only when told to trust that proxy.
 TEST(LoginBehindProxy, ForwardedAddressCountsOnlyFromTheTrustedProxy)
 {
-    const auto guessFromTwentyAddresses = [](ServerProcess& server) {
-        for (int i = 0; i < 20; ++i) {
+    const auto guessFromFiftyAddresses = [](ServerProcess& server) {
+        for (int i = 0; i < 50; ++i) {
             PlatformApi guesser(server);
             guesser.setDefaultHeaders({{"X-Forwarded-For", "203.0.113." + std::to_string(i + 1)}});
             EXPECT_EQ(guesser.login("guess" + std::to_string(i), "wrong-password").value("message", ""),
@@ -251,10 +253,64 @@ TEST(LoginBehindProxy, ForwardedAddressCountsOnlyFromTheTrustedProxy)
         ServerProcess server;
         ASSERT_TRUE(server.start(trusted ? QStringList{"--trusted-proxy", "127.0.0.1"} : QStringList{}));
         ASSERT_TRUE(server.addUser("carol", "secret123"));
-        // Trusted: twenty addresses failed once each, the player's own address is clean.
-        // Not trusted: the header is ignored and all twenty failures count against 127.0.0.1.
-        EXPECT_EQ(guessFromTwentyAddresses(server), trusted ? "登录成功" : "登录失败次数过多，请1秒后再试");
+        // Trusted: fifty addresses failed once each, the player's own address is clean.
+        // Not trusted: the header is ignored and all fifty failures count against 127.0.0.1.
+        EXPECT_EQ(guessFromFiftyAddresses(server), trusted ? "登录成功" : "登录失败次数过多，请1秒后再试");
     }
+}
+
+// The session cookie is marked Secure when the trusted proxy says the client came over https,
+// and only then: plain http on this machine keeps working, and others cannot claim https.
+TEST(LoginBehindProxy, TheCookieIsSecureOnlyOverHttpsAsTheTrustedProxySays)
+{
+    const auto cookieFor = [](ServerProcess& server, httplib::Headers sent) {
+        PlatformApi api(server);
+        api.setDefaultHeaders(std::move(sent));
+        httplib::Headers received;
+        api.loginRaw({{"user", "carol"}, {"password", kelvra::cipher::encipher("secret123", kContentKey)}}, &received);
+        const auto cookie = received.find("Set-Cookie");
+        return cookie == received.end() ? std::string("(none)") : cookie->second;
+    };
+    const auto secure = [](const std::string& cookie) {
+        return std::regex_search(cookie, std::regex("; *Secure(;|$)"));
+    };
+    const httplib::Headers overHttps{{"X-Forwarded-Proto", "https"}};
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted proxy" : "no trusted proxy");
+        ServerProcess server;
+        ASSERT_TRUE(server.start(trusted ? QStringList{"--trusted-proxy", "127.0.0.1"} : QStringList{}));
+        ASSERT_TRUE(server.addUser("carol", "secret123"));
+        const std::string overHttpsCookie = cookieFor(server, overHttps);
+        EXPECT_EQ(secure(overHttpsCookie), trusted) << overHttpsCookie;
+        const std::string plainCookie = cookieFor(server, {});
+        EXPECT_FALSE(secure(plainCookie)) << plainCookie;
+        EXPECT_NE(plainCookie.find("HttpOnly"), std::string::npos) << plainCookie;
+    }
+}
+
+// A flood of wrong passwords for one name, from one address or from many, slows the guessers
+// but never the owner at an address that has not failed.
+TEST(LoginBehindProxy, TheOwnerLogsInWhileTheirNameIsGuessed)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--trusted-proxy", "127.0.0.1"}));
+    ASSERT_TRUE(server.addUser("carol", "secret123"));
+    const auto from = [&server](const std::string& address) {
+        auto api = std::make_unique<PlatformApi>(server);
+        api->setDefaultHeaders({{"X-Forwarded-For", address}});
+        return api;
+    };
+    auto attacker = from("203.0.113.1");
+    for (int i = 0; i < 5; ++i)
+        attacker->login("carol", "wrong-password");
+    EXPECT_EQ(attacker->login("carol", "wrong-password").value("message", ""), "登录失败次数过多，请1秒后再试");
+    // Then from many addresses, past what the name may fail from everywhere.
+    for (int i = 0; i < 100; ++i)
+        from("203.0.114." + std::to_string(i % 250 + 1))->login("carol", "wrong-password");
+    EXPECT_EQ(from("203.0.114.1")->login("carol", "secret123").value("status", ""), "fail")
+        << "a guessing address is slowed for the name";
+    EXPECT_EQ(from("198.51.100.7")->login("carol", "secret123").value("message", ""), "登录成功")
+        << "the owner's own address has not failed";
 }
 
 } // namespace

@@ -121,6 +121,24 @@ TEST_F(RefusalTest, RecallAndSubmitNeedAStartedChallengeAndCountOnce)
     expectRefused(alice.get("/NumPk/pk/op/2")); // recall again after submitting
 }
 
+// An answer that deciphers to bytes that are not text is refused the same on either store,
+// and the player may still hand in a readable one.
+TEST_F(RefusalTest, AnswersThatAreNotTextAreRefusedAsUnreadable)
+{
+    const std::string content = alice.content(alice.get("/NumPk/pk/op/1"));
+    ASSERT_EQ(alice.get("/NumPk/pk/op/2").value("status", ""), "ok");
+    const std::string notText[] = {
+        "1|\xff|3",                // not UTF-8
+        "1|\xed\xa0\x80|3",        // a surrogate half, as CESU-8 writes it
+        std::string("1|2\0|3", 6), // a NUL byte
+    };
+    for (const std::string& answer : notText) {
+        SCOPED_TRACE(::testing::PrintToString(answer));
+        expectRefused(alice.submit(answer), "答案数据无法解密");
+    }
+    EXPECT_EQ(alice.submit(content).value("message", ""), "发起挑战成功");
+}
+
 TEST_F(RefusalTest, ResultRecordOnlyForFinishedChallenges)
 {
     const std::string id = openChallenge();

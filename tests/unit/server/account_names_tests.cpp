@@ -39,11 +39,19 @@ TEST(AccountNames, LookAlikesOfAnotherNameAreRefusedOrFolded)
         {"private use", "alice\uE000", ""},
         {"tab", "ali\tce", ""},
         {"invalid utf-8", "ali\xC3", ""},
+        {"braille blank inside", "a\u2800b", ""},
+        {"ogham space inside", "a\u1680b", ""},
+        {"cyrillic a among latin", "\u0430lice", ""},
+        {"greek omicron among latin", "b\u03BFb", ""},
+        {"arabic digits after latin", "abc\u0661\u0662", ""},
+        {"chinese with latin and digits", "张三abc12", "张三abc12"},
+        {"japanese", "たなか田中", "たなか田中"},
+        {"all cyrillic", "\u0430\u043B\u0438\u0441\u0430", "\u0430\u043B\u0438\u0441\u0430"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string normal = AccountService::normalName(c.given);
-        const std::string problem = AccountService::checkName(normal);
+        const std::string problem = AccountService::checkNewName(normal);
         if (c.normal.empty()) {
             EXPECT_FALSE(problem.empty()) << normal;
         } else {
@@ -67,6 +75,31 @@ TEST(AccountNames, RegistrationAndLoginUseTheNormalForm)
         EXPECT_FALSE(twin.ok);
         EXPECT_EQ(twin.message, "用户名已存在");
         EXPECT_FALSE(accounts.create(PracticeOpponent::kUserName + std::string("\u200B"), "secret123").ok);
+
+        // Names that pass for one already there: the practice opponent's, a registered one, or
+        // one an older server wrote (given its key when the accounts are opened).
+        ASSERT_TRUE(db->createUser("bob", "s", "h", 1, 0));
+        AccountService reopened(*db);
+        const struct
+        {
+            const char* given;
+            const char* message;
+        } lookAlikes[] = {
+            {"陪練", "该用户名已被保留"},
+            {"陪 练", "该用户名已被保留"},
+            {"Alice", "用户名与已有用户名过于相似"},
+            {"ali ce", "用户名与已有用户名过于相似"},
+            {"B0B", "用户名与已有用户名过于相似"},
+            {"\u0430lice", "用户名不能混用容易相互混淆的文字"},
+            {"a\u2800b", "用户名不能包含不可见字符或文字方向控制字符"},
+        };
+        for (const auto& c : lookAlikes) {
+            SCOPED_TRACE(c.given);
+            EXPECT_EQ(reopened.create(c.given, "secret123").message, c.message);
+        }
+        EXPECT_TRUE(reopened.create("张三", "secret123").ok);
+        EXPECT_EQ(reopened.create("張三", "secret123").message, "用户名与已有用户名过于相似");
+        EXPECT_TRUE(reopened.create("alicia", "secret123").ok);
 
         const auto login = accounts.login("ａｌｉｃｅ", "secret123", "10.0.0.1");
         EXPECT_TRUE(login.userId);

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 using namespace kelvra::server;
@@ -31,10 +33,29 @@ std::string writeFile(const TempDir& dir, const std::string& text)
 
 TEST(CommandLine, ReadsEveryOptionFromTheCommandLine)
 {
-    const CommandLine cl = parseCommandLine({"--port", "8080", "--db", "a.db", "--bind", "0.0.0.0", "--content-key",
-                                             "k1", "--card-key", "k2", "--memorise-ms", "2000", "--recall-ms", "3000",
-                                             "--practice-opponent", "off", "--opponent-delay-ms", "0",
-                                             "--opponent-accuracy", "0.5", "--log-requests", "on", "--demo"});
+    const CommandLine cl = parseCommandLine({"--port",
+                                             "8080",
+                                             "--db",
+                                             "a.db",
+                                             "--bind",
+                                             "0.0.0.0",
+                                             "--content-key",
+                                             "k1",
+                                             "--card-key",
+                                             "k2",
+                                             "--memorise-ms",
+                                             "2000",
+                                             "--recall-ms",
+                                             "3000",
+                                             "--practice-opponent",
+                                             "off",
+                                             "--opponent-delay-ms",
+                                             "0",
+                                             "--opponent-accuracy",
+                                             "0.5",
+                                             "--log-requests",
+                                             "on",
+                                             "--demo"});
     ASSERT_EQ(cl.error, "");
     EXPECT_EQ(cl.mode, CommandLine::Mode::Serve);
     const ServerSettings& s = cl.settings;
@@ -116,6 +137,37 @@ TEST(CommandLine, AddUserTakesTheDatabaseBeforeOrAfterItsNameOrFromTheServiceFil
     }
     EXPECT_EQ(parseCommandLine({"--help"}).mode, CommandLine::Mode::Help);
     EXPECT_NE(usageText().find("--config"), std::string::npos);
+}
+
+// The help lists every option with its default and, where it has one, its range.
+TEST(CommandLine, HelpShowsEachDefaultAndRange)
+{
+    const std::string help = usageText();
+    const auto lineOf = [&help](const std::string& option) {
+        const size_t at = help.find("  " + option + " ");
+        return at == std::string::npos ? std::string() : help.substr(at, help.find('\n', at) - at);
+    };
+    const struct
+    {
+        const char* option;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"--memorise-ms", {"=300000", "1000 - 86400000"}},
+        {"--recall-ms", {"=600000", "1000 - 86400000"}},
+        {"--opponent-delay-ms", {"=5000", "0 - 86400000"}},
+        {"--opponent-accuracy", {"=0.8", "0 - 1"}},
+        {"--port", {"0 - 65535"}},
+        {"--bind", {"=127.0.0.1"}},
+        {"--practice-opponent", {"=on"}},
+        {"--log-requests", {"=off"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::string line = lineOf(c.option);
+        for (const std::string& shown : c.shown)
+            EXPECT_NE(line.find(shown), std::string::npos) << line;
+    }
+    EXPECT_EQ(lineOf("--port").find("=-1"), std::string::npos) << "no made-up default for a required option";
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST_F(PostgresStore, ServersStartingTogetherOnAFreshDatabaseEachSeeTheNewestSch
     std::vector<std::unique_ptr<Database>> stores;
     for (auto& s : starting)
         ASSERT_NO_THROW(stores.push_back(s.get()));
-    EXPECT_EQ(m_database.queryText("SELECT generation FROM schema_generation"), "4\n");
+    EXPECT_EQ(m_database.queryText("SELECT generation FROM schema_generation"), "5\n");
     // Every store works on the one schema.
     const auto alice = stores[0]->createUser("alice", std::string("\0\x01\xff", 3), "h", 1, 5);
     ASSERT_TRUE(alice);
@@ -87,7 +87,7 @@ TEST_F(PostgresStore, ADatabaseOfANewerServerIsRefused)
         openDatabase(m_database.address());
         FAIL() << "opened a database of a newer server";
     } catch (const StoreError& e) {
-        EXPECT_NE(std::string(e.what()).find("schema generation 99, newer than this server's 4"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("schema generation 99, newer than this server's 5"), std::string::npos)
             << e.what();
     }
 }

@@ -123,7 +123,7 @@ TEST_F(StoreTest, OlderFilesAreUpgradedKeepingEachLoginsCurrentChallenge)
             EXPECT_FALSE(db.findSession("playing"));
             EXPECT_FALSE(db.currentChallenge("playing", "NumPk"));
         }
-        EXPECT_EQ(userVersion(), 4);
+        EXPECT_EQ(userVersion(), 5);
         SqliteDatabase again(path()); // an upgraded file opens as it is
     }
 }
