@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -167,6 +168,17 @@ void TFormLogin::showEvent(QShowEvent* event)
         const QSize outer = frameGeometry().size();
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
+}
+
+void TFormLogin::keyPressEvent(QKeyEvent* event)
+{
+    // Only the close button ends the login (and with it the program): an Esc typed while
+    // filling in the form would otherwise end the program without a word.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFormLogin::askSecretStore()

@@ -1,14 +1,23 @@
 #include "main_form.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QStatusBar>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "app_icon.h"
 #include "discipline_tabs.h"
 #include "form_login.h"
 #include "module_credential_store.h"
@@ -54,16 +63,27 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("----Kelvra在线对战平台----"));
     setAccessibleName(windowTitle());
-    resize(1068, 739);
-    setMinimumSize(1068, 739);
+    resize(defaultSize);
 
-    auto* pageControl = new PictureTabWidget(this);
+    auto* pageControl = new PictureTabWidget;
     mlsknpgcntrl1 = pageControl;
     tabBar = pageControl->pictureTabBar();
     mlsknpgcntrl1->setObjectName(QStringLiteral("mlsknpgcntrl1"));
     mlsknpgcntrl1->setAccessibleName(QStringLiteral("对战项目"));
     mlsknpgcntrl1->setDocumentMode(false);
-    setCentralWidget(mlsknpgcntrl1);
+    // The pages keep the default layout; on a screen too small for it the window shrinks and
+    // the pages scroll (a focused control is scrolled into view): fitToScreen().
+    scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("pageScroller"));
+    scroller->setAccessibleName(QStringLiteral("对战项目区域"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(mlsknpgcntrl1);
+    // The window's skin shows through: neither the scroll area nor the page control paints.
+    scroller->viewport()->setAutoFillBackground(false);
+    mlsknpgcntrl1->setAutoFillBackground(false);
+    setCentralWidget(scroller);
 
     const QDir res(TMainSkinRes::resDir());
     // Read when the main window is first painted, after the login: not before the login window.
@@ -117,6 +137,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
 void TMainForm::buildCorner()
 {
+    // The menu button above the logo, both right of the tabs: side by side they would leave
+    // the twelve tabs too little room at the default width.
     auto* corner = new QWidget(mlsknpgcntrl1);
     corner->setObjectName(QStringLiteral("cornerArea"));
     img1 = new LogoLabel(corner);
@@ -127,13 +149,39 @@ void TMainForm::buildCorner()
     ncbtn1->setAccessibleName(QStringLiteral("菜单"));
     ncbtn1->setAccessibleDescription(QStringLiteral("皮肤编辑"));
     ncbtn1->setAutoRaise(true);
-    ncbtn1->setFixedSize(32, 32);
+    ncbtn1->setFixedSize(22, 22);
     connect(ncbtn1, &QToolButton::clicked, this, &TMainForm::ncbtn1Click);
-    auto* row = new QHBoxLayout(corner);
-    row->setContentsMargins(0, 0, 6, 0);
-    row->addWidget(img1, 0, Qt::AlignVCenter);
-    row->addWidget(ncbtn1, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout(corner);
+    column->setContentsMargins(0, 0, 6, 0);
+    column->setSpacing(0);
+    column->addWidget(ncbtn1, 0, Qt::AlignRight);
+    column->addWidget(img1);
     mlsknpgcntrl1->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+void TMainForm::fitToScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    // The window manager's frame is known only once the window is up; until then allow for a
+    // usual title bar and border.
+    QMargins frame(4, 32, 4, 4);
+    if (const QWindow* w = windowHandle(); w && !w->frameMargins().isNull())
+        frame = w->frameMargins();
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    // The pages' size at the default window size (the status bar's height with the skin's
+    // border) is what they keep.
+    resize(defaultSize);
+    layout()->activate();
+    mlsknpgcntrl1->setMinimumSize(scroller->size());
+    const QSize inner = defaultSize.boundedTo(room);
+    setMinimumSize(inner);
+    resize(inner);
+    // Centred; move() places the frame's corner.
+    move(area.x() + std::max(0, (room.width() - inner.width()) / 2),
+         area.y() + std::max(0, (room.height() - inner.height()) / 2));
 }
 
 void TMainForm::ncbtn1Click()
@@ -144,6 +192,13 @@ void TMainForm::ncbtn1Click()
 
 void TMainForm::showEvent(QShowEvent* event)
 {
+    if (!std::exchange(m_fitted, true)) {
+        fitToScreen();
+        // Read on the first showing, after the login; the windows opened later take it too.
+        const QIcon icon = appIcon();
+        QApplication::setWindowIcon(icon);
+        setWindowIcon(icon);
+    }
     QMainWindow::showEvent(event);
     const int index = mlsknpgcntrl1->currentIndex();
     if (!event->spontaneous() && !m_tabs.window(index))

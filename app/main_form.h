@@ -3,12 +3,14 @@
 #include <memory>
 
 #include <QMainWindow>
+#include <QSize>
 #include <QVector>
 
 #include "tab_registry.h"
 
 class QAction;
 class QLabel;
+class QScrollArea;
 class QToolButton;
 class LogoLabel;
 class QTabWidget;
@@ -29,6 +31,9 @@ class TMainForm : public QMainWindow
 
 public:
     static constexpr int pageCount = 12;
+    // The window's size where the screen has room for it; on a smaller screen the window
+    // shrinks to the screen's free area and the pages scroll.
+    static constexpr QSize defaultSize{1068, 739};
 
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -45,13 +50,14 @@ public:
     TabRegistry& tabs() { return m_tabs; }
     QWidget* page(int index) const;
 
+    QScrollArea* scroller = nullptr; // holds mlsknpgcntrl1
     QTabWidget* mlsknpgcntrl1 = nullptr;
     PictureTabBar* tabBar = nullptr;
     QLabel* statusLabel = nullptr;
     QVector<QAction*> ActionList_num; // one per tab 1..10 (index 0 unused), plus CPT_recordSelf
     QAction* CPT_recordSelf = nullptr;
-    LogoLabel* img1 = nullptr;       // opens the web site's root in the system's browser
-    QToolButton* ncbtn1 = nullptr;   // the menu button: opens the skin editor
+    LogoLabel* img1 = nullptr;     // opens the web site's root in the system's browser
+    QToolButton* ncbtn1 = nullptr; // the menu button: opens the skin editor
 
 public slots:
     // The menu button's click: the "皮肤编辑" dialog, modal.
@@ -64,8 +70,12 @@ protected:
 private:
     void showTab(int index);
     void buildCorner();
+    // Shrinks the window to the free area of its screen where the default size does not fit,
+    // and centres it there.
+    void fitToScreen();
 
     TabRegistry m_tabs;
     std::unique_ptr<CredentialStore> m_store;
     std::unique_ptr<TFormLogin> m_login;
+    bool m_fitted = false;
 };

@@ -58,9 +58,32 @@ QSize PictureTabBar::minimumTabSizeHint(int) const
     return QSize(tabWidth, tabHeight);
 }
 
+namespace {
+
+// What the pictures are multiplied by under a dark skin.
+constexpr QColor darkNormalTint(88, 102, 126);
+constexpr QColor darkPressedTint(170, 112, 70);
+
+// The picture multiplied by a colour, its transparency kept: the tab faces of a dark skin.
+QPixmap tinted(const QPixmap& picture, const QColor& tint)
+{
+    QPixmap out = picture;
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    p.fillRect(out.rect(), tint);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawPixmap(0, 0, picture);
+    return out;
+}
+
+} // namespace
+
 void PictureTabBar::paintEvent(QPaintEvent*)
 {
     readPictureFiles();
+    // The tabs follow the skin: under a dark window colour the light pictures are darkened
+    // (the pressed one keeps its warm tone) and the captions turn light.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -74,17 +97,23 @@ void PictureTabBar::paintEvent(QPaintEvent*)
         const Pictures pics = i < m_pictures.size() ? m_pictures[i] : Pictures{};
         const QPixmap& picture = pressed ? pics.pressed : pics.normal;
         if (!picture.isNull()) {
-            p.drawPixmap(r, picture);
+            p.drawPixmap(r, dark ? tinted(picture, pressed ? darkPressedTint : darkNormalTint) : picture);
         } else {
             // Without the picture files the tab still reads as a tab.
-            p.setPen(QColor(127, 156, 198));
-            p.setBrush(pressed ? QColor(255, 214, 140) : QColor(226, 236, 250));
+            p.setPen(dark ? QColor(82, 98, 122) : QColor(127, 156, 198));
+            if (dark)
+                p.setBrush(pressed ? QColor(150, 92, 44) : QColor(58, 70, 88));
+            else
+                p.setBrush(pressed ? QColor(255, 214, 140) : QColor(226, 236, 250));
             p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 8, 8);
         }
         if (i == m_hovered && !pressed && !m_hot.isNull())
             p.drawPixmap(r, m_hot);
         p.setFont(captionFont);
-        p.setPen(pressed ? QColor(120, 40, 0) : QColor(20, 48, 85));
+        if (dark)
+            p.setPen(pressed ? QColor(255, 214, 170) : QColor(222, 231, 244));
+        else
+            p.setPen(pressed ? QColor(120, 40, 0) : QColor(20, 48, 85));
         p.drawText(QRect(r.left(), r.bottom() - 22, r.width(), 20), Qt::AlignCenter, tabText(i));
     }
 }

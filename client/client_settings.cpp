@@ -20,6 +20,9 @@ ClientSettings ClientSettings::load(const QString& path)
     s.cardKey = ini.value(QStringLiteral("cipher/card_key"), s.cardKey).toString();
     s.defaultLang = ini.value(QStringLiteral("content/lang"), s.defaultLang).toString();
     s.supportLink = ini.value(QStringLiteral("support/link"), s.supportLink).toString();
+    // Earlier versions wrote this fixed address as the default; it stands for "not set".
+    if (s.supportLink == QLatin1String("http://127.0.0.1:18080/news"))
+        s.supportLink.clear();
     s.supportCaption = ini.value(QStringLiteral("support/caption"), s.supportCaption).toString();
     s.skin = ini.value(QStringLiteral("ui/skin"), s.skin).toString();
     return s;
@@ -33,11 +36,24 @@ bool ClientSettings::save(const QString& path) const
     ini.setValue(QStringLiteral("cipher/content_key"), contentKey);
     ini.setValue(QStringLiteral("cipher/card_key"), cardKey);
     ini.setValue(QStringLiteral("content/lang"), defaultLang);
-    ini.setValue(QStringLiteral("support/link"), supportLink);
+    if (supportLink.isEmpty())
+        ini.remove(QStringLiteral("support/link"));
+    else
+        ini.setValue(QStringLiteral("support/link"), supportLink);
     ini.setValue(QStringLiteral("support/caption"), supportCaption);
     ini.setValue(QStringLiteral("ui/skin"), skin);
     ini.sync();
     return ini.status() == QSettings::NoError;
+}
+
+QString ClientSettings::supportAddress() const
+{
+    if (!supportLink.isEmpty())
+        return supportLink;
+    QString base = webBase;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QStringLiteral("/news");
 }
 
 ClientSettings& ClientSettings::current()

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh build
+# Only what runs here: the client, its modules and the server (the tests are left to
+# scripts/test.sh, which reuses what this built).
+scripts/build.sh build --target kelvra_programs
 
 data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/kelvra"
 config_file="${XDG_CONFIG_HOME:-$HOME/.config}/kelvra/kelvra.ini"

@@ -52,7 +52,7 @@ TForm_Showmessage::TForm_Showmessage(QWidget* parent)
     RzURLLabel1 = new QPushButton(settings.supportCaption, panel);
     RzURLLabel1->setObjectName(QStringLiteral("RzURLLabel1"));
     RzURLLabel1->setAccessibleName(settings.supportCaption);
-    RzURLLabel1->setToolTip(settings.supportLink);
+    RzURLLabel1->setToolTip(settings.supportAddress());
     RzURLLabel1->setFlat(true);
     RzURLLabel1->setAutoDefault(false);
     RzURLLabel1->setCursor(Qt::PointingHandCursor);
@@ -61,7 +61,7 @@ TForm_Showmessage::TForm_Showmessage(QWidget* parent)
                        " border: none; background: transparent; padding: 0; }"));
     RzURLLabel1->move(223, 170);
     RzURLLabel1->adjustSize();
-    const QString address = settings.supportLink;
+    const QString address = settings.supportAddress();
     connect(RzURLLabel1, &QPushButton::clicked, this, [address] { QDesktopServices::openUrl(QUrl(address)); });
 }
 

@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 
 #include "browser_mouse_filter.h"
+#include "clicking_item_accessible.h"
 #include "controls.h"
 #include "ranking_items.h"
 #include "web_engine_setup.h"
@@ -101,6 +102,7 @@ RankingsTab::RankingsTab(web_tabs::Host host, QWidget* parent) : QWidget(parent)
             m_group->addAction(action);
         }
         action->setEnabled(item.enabled);
+        clicking_item_accessible::mark(action);
         connect(action, &QAction::triggered, this, [this, i] { mlskntlbr1ItemClick(i); });
         mlskntlbr1->addAction(action);
         if (auto* button = qobject_cast<QToolButton*>(mlskntlbr1->widgetForAction(action))) {

@@ -5,10 +5,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QOpenGLContext>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +22,7 @@
 #include "dialog_recorder.h"
 #include "form_login.h"
 #include "login_state.h"
+#include "logo_label.h"
 #include "main_form.h"
 #include "module_loader.h"
 #include "main_skin_res.h"
@@ -23,6 +30,7 @@
 #include "picture_tab_bar.h"
 #include "server_access.h"
 #include "server_process.h"
+#include "skins.h"
 #include "web_tabs_loader.h"
 
 namespace {
@@ -57,10 +65,12 @@ private slots:
     void browserComesWithItsTabNotBeforeTheLogin(); // first: nothing else has shown a web tab yet
     void browserModuleThatCannotLoadSaysWhy_data();
     void browserModuleThatCannotLoadSaysWhy();
-    void closingTheLoginWindowEndsTheProgram();
+    void closingTheLoginWindowEndsTheProgramEscDoesNot();
     void rejectedLoginKeepsTheWindowThenAcceptedShowsMainWindow();
     void tabWindowIsCreatedOnceAndFillsItsTab();
+    void tabsArePictures_data();
     void tabsArePictures();
+    void everyTabShowsAndTheWindowFitsItsScreen();
 
 private:
     std::unique_ptr<TMainForm> makeForm();
@@ -146,7 +156,7 @@ void TestMainWindow::browserModuleThatCannotLoadSaysWhy()
     QVERIFY2(error.contains(path), qPrintable(error));
 }
 
-void TestMainWindow::closingTheLoginWindowEndsTheProgram()
+void TestMainWindow::closingTheLoginWindowEndsTheProgramEscDoesNot()
 {
     auto form = makeForm();
     int created = 0;
@@ -156,8 +166,18 @@ void TestMainWindow::closingTheLoginWindowEndsTheProgram()
             return new QWidget;
         });
     loginOk = true; // left over from anything before: the gate resets it
-    whenLoginShows([](TFormLogin* login) { login->close(); });
+    // Esc, typed in a box or on the window, does not end the login: only the close button does.
+    bool openAfterEscape = false;
+    whenLoginShows([&](TFormLogin* login) {
+        QTest::keyClick(login->edt1, Qt::Key_Escape);
+        QTest::keyClick(login->chk1, Qt::Key_Escape);
+        QTest::keyClick(login, Qt::Key_Escape);
+        QApplication::processEvents();
+        openAfterEscape = login->isVisible() && QApplication::activeModalWidget() == login;
+        login->close();
+    });
     QVERIFY(!form->FormCreate());
+    QVERIFY(openAfterEscape);
     QVERIFY(!loginOk);
     QVERIFY(!form->isVisible());
     QCOMPARE(created, 0);
@@ -240,8 +260,21 @@ void TestMainWindow::tabWindowIsCreatedOnceAndFillsItsTab()
     }
 }
 
+void TestMainWindow::tabsArePictures_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+// The tabs are pictures and follow the skin: light faces under the light skin, dark ones under
+// the dark skin, the pressed tab warm and the others cool in both. The window has the
+// program's icon.
 void TestMainWindow::tabsArePictures()
 {
+    QFETCH(QString, skin);
+    skins::apply(*qApp, skin);
+    const auto restore = qScopeGuard([] { skins::apply(*qApp, QStringLiteral("light")); });
     auto form = makeForm();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -249,13 +282,67 @@ void TestMainWindow::tabsArePictures()
     PictureTabBar* bar = form->tabBar;
     for (int i = 0; i < TMainForm::pageCount; ++i)
         QCOMPARE(bar->tabRect(i).size(), QSize(PictureTabBar::tabWidth, PictureTabBar::tabHeight));
-    // The pressed picture is warm, the normal pictures cool, sampled beside the symbol.
+    // Sampled beside the symbol, on the tab face.
     const QImage image = bar->grab().toImage();
     const auto sample = [&](int tab) { return image.pixelColor(bar->tabRect(tab).topLeft() + QPoint(6, 45)); };
     const QColor pressed = sample(0);
     const QColor normal = sample(5);
     QVERIFY2(pressed.red() > pressed.blue() + 40, qPrintable(pressed.name()));
     QVERIFY2(normal.blue() > normal.red() + 10, qPrintable(normal.name()));
+    const bool dark = skin == QLatin1String("dark");
+    for (const QColor& face : {pressed, normal})
+        QVERIFY2(dark ? face.lightness() < 128 : face.lightness() > 160, qPrintable(face.name()));
+    // What the window shows around the tab strip: the corner's background next to the logo.
+    const QImage window = form->grab().toImage();
+    const QPoint corner = form->mlsknpgcntrl1->cornerWidget(Qt::TopRightCorner)->mapTo(form.get(), QPoint(2, 2));
+    QVERIFY2(dark == (window.pixelColor(corner).lightness() < 128), qPrintable(window.pixelColor(corner).name()));
+
+    QVERIFY(!form->windowIcon().isNull());
+    QVERIFY(!form->windowIcon().pixmap(32).isNull());
+}
+
+// On a screen with room for it the window has its default size and all twelve tabs show
+// whole, without scroll arrows; on a smaller one (a 1920x1080 screen at 150 %) the window
+// fits the screen's free area and the pages keep their size inside a scrolling area.
+void TestMainWindow::everyTabShowsAndTheWindowFitsItsScreen()
+{
+    auto form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QRect area = form->screen()->availableGeometry();
+    QVERIFY2(area.contains(form->frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                                                  .arg(form->frameGeometry().width())
+                                                                  .arg(form->frameGeometry().height())
+                                                                  .arg(area.width())
+                                                                  .arg(area.height())));
+    PictureTabBar* bar = form->tabBar;
+    QCOMPARE(form->mlsknpgcntrl1->width(),
+             std::max(form->scroller->viewport()->width(), TMainForm::defaultSize.width()));
+    QVERIFY(form->mlsknpgcntrl1->height() >= TMainForm::defaultSize.height() - form->statusBar()->height());
+    if (area.width() >= 1100 && area.height() >= 800) {
+        QCOMPARE(form->size(), TMainForm::defaultSize);
+        QVERIFY(!form->scroller->verticalScrollBar()->isVisible());
+        QVERIFY(!form->scroller->horizontalScrollBar()->isVisible());
+    } else {
+        QVERIFY(form->height() < TMainForm::defaultSize.height());
+        QVERIFY(form->scroller->verticalScrollBar()->isVisible());
+        // The whole of the pages can be scrolled to.
+        form->scroller->verticalScrollBar()->setValue(form->scroller->verticalScrollBar()->maximum());
+        const QPoint bottom =
+            form->mlsknpgcntrl1->mapTo(form->scroller->viewport(), QPoint(0, form->mlsknpgcntrl1->height()));
+        QCOMPARE(bottom.y(), form->scroller->viewport()->height());
+    }
+    // All twelve tabs whole inside the bar, no scroll arrows, the corner beside the last tab.
+    for (int i = 0; i < TMainForm::pageCount; ++i)
+        QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(QString::number(i)));
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+        QVERIFY(!arrow->isVisible());
+    const QWidget* corner = form->mlsknpgcntrl1->cornerWidget(Qt::TopRightCorner);
+    QVERIFY(corner->isVisible());
+    QVERIFY(corner->geometry().left() >= bar->geometry().left() + bar->tabRect(TMainForm::pageCount - 1).right());
+    QVERIFY(corner->geometry().contains(form->img1->geometry().translated(corner->pos())));
+    QCOMPARE(form->img1->size(), QSize(161, 59));
+    QVERIFY(form->ncbtn1->isVisible());
 }
 
 int main(int argc, char* argv[])

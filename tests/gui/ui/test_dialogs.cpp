@@ -39,6 +39,8 @@ void TestDialogs::notificationShowsMessageInFixedWindow_data()
 void TestDialogs::notificationShowsMessageInFixedWindow()
 {
     QFETCH(QString, message);
+    // The support link follows the web site of the settings.
+    ClientSettings::current().webBase = QStringLiteral("http://web.example:8000");
     WidgetDialogs dialogs;
     DialogService::install(&dialogs);
     bool seen = false;
@@ -58,6 +60,7 @@ void TestDialogs::notificationShowsMessageInFixedWindow()
         QCOMPARE(form->RzLabel2->width(), 200);
         QCOMPARE(form->RzLabel2->pos(), QPoint(55, 57));
         QCOMPARE(form->RzURLLabel1->text(), ClientSettings::current().supportCaption);
+        QCOMPARE(form->RzURLLabel1->toolTip(), QStringLiteral("http://web.example:8000/news"));
         // "隶书" is mapped onto the installed Chinese serif face (the rest of the program uses the sans face).
         QCOMPARE(QFontInfo(form->RzLabel2->font()).family(), QStringLiteral("Noto Serif CJK SC"));
         // Centred horizontally, a third of the way down.

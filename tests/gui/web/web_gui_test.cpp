@@ -4,6 +4,7 @@
 // news browser does and shows its menu. The main window's logo opens the web site, its menu
 // button the skin editor, whose choice applies at once and lands in the settings file.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -116,6 +117,7 @@ class WebTabsTest : public QObject
 private slots:
     void initTestCase();
     void rankingItemsLoadTheirPages();
+    void rankingItemsAccessibleActionLoadsThePage();
     void showingTheTabReloadsNumbersAndKeepsThePressedItem();
     void playerPageHasThePlotAndStyles();
     void rankingsBrowserNeverSeesTheRightButton();
@@ -207,6 +209,44 @@ void WebTabsTest::rankingItemsLoadTheirPages()
     // "二进制排行" shows the random-numbers ranking.
     QCOMPARE(ranking_items::pathOf(5, kPlayer), ranking_items::pathOf(0, kPlayer));
     QVERIFY(tab.items[8]->isChecked());
+}
+
+// An assistive tool (a screen reader) opens a ranking through the item's accessible action,
+// which does what a click does: the page loads, the pressed item follows as after a click.
+void WebTabsTest::rankingItemsAccessibleActionLoadsThePage()
+{
+    RankingsTab tab(playerHost());
+    tab.resize(1000, 650);
+    QVERIFY(load(tab.WebBrowser1, [&] { tab.show(); }));
+    const auto accessible = [&](int i) {
+        return QAccessible::queryAccessibleInterface(tab.mlskntlbr1->widgetForAction(tab.items[i]));
+    };
+    // Item 3 (grouped, not pressed), item 0 (grouped, already pressed), items 5 and 11 (plain).
+    for (const int i : {3, 0, 5, 11}) {
+        QAccessibleInterface* item = accessible(i);
+        QVERIFY(item);
+        QCOMPARE(item->text(QAccessible::Name), tab.items[i]->text());
+        QAccessibleActionInterface* actions = item->actionInterface();
+        QVERIFY(actions);
+        const bool grouped = ranking_items::all()[i].grouped;
+        QCOMPARE(item->state().checkable, grouped);
+        const QString name =
+            grouped ? QAccessibleActionInterface::toggleAction() : QAccessibleActionInterface::pressAction();
+        QVERIFY2(actions->actionNames().contains(name), qPrintable(actions->actionNames().join(',')));
+        const QString path = ranking_items::pathOf(i, kPlayer);
+        if (i == 0) // already showing: go elsewhere first, so that the load is this action's
+            QVERIFY(load(tab.WebBrowser1, [&] { tab.items[7]->trigger(); }));
+        QVERIFY2(load(tab.WebBrowser1, [&] { actions->doAction(name); }), qPrintable(path));
+        QCOMPARE(tab.WebBrowser1->url().toString(QUrl::FullyEncoded), m_server.baseUrl() + path);
+        if (grouped) {
+            QVERIFY(tab.items[i]->isChecked());
+            QVERIFY(item->state().checked);
+        }
+    }
+    QVERIFY(tab.items[0]->isChecked());
+    // The spacers offer nothing to do.
+    QVERIFY(
+        accessible(9)->actionInterface()->actionNames().filter(QAccessibleActionInterface::pressAction()).isEmpty());
 }
 
 void WebTabsTest::showingTheTabReloadsNumbersAndKeepsThePressedItem()

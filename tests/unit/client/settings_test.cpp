@@ -44,6 +44,49 @@ TEST(ClientSettings, PartialFileKeepsOtherDefaults)
     EXPECT_EQ(s.contentKey, ClientSettings().contentKey);
 }
 
+// The support link follows the web site unless the player set one; only the player's own
+// link is written back (an earlier version's fixed default counts as not set).
+TEST(ClientSettings, SupportLinkFollowsTheWebSiteUnlessSet)
+{
+    struct Case
+    {
+        const char* file;
+        QString address;
+        bool linkWritten;
+    };
+    const Case cases[] = {
+        {"[web]\nbase=http://example.org:9000/\n", QStringLiteral("http://example.org:9000/news"), false},
+        {"[web]\nbase=http://h:1\n[support]\nlink=http://127.0.0.1:18080/news\n", QStringLiteral("http://h:1/news"),
+         false},
+        {"[web]\nbase=http://h:1\n[support]\nlink=https://help.example/chat\n",
+         QStringLiteral("https://help.example/chat"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kelvra.ini"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        const ClientSettings s = ClientSettings::load(path);
+        EXPECT_EQ(s.supportAddress(), c.address);
+        ASSERT_TRUE(s.save(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        file.close();
+        EXPECT_EQ(written.contains("link="), c.linkWritten) << written.toStdString();
+        EXPECT_EQ(ClientSettings::load(path).supportAddress(), c.address);
+    }
+    // Defaults saved on a first run carry no link either.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kelvra.ini"));
+    ASSERT_TRUE(ClientSettings().save(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("link="));
+}
+
 TEST(ClientSettings, CurrentIsOneReplaceableCopy)
 {
     ClientSettings& first = ClientSettings::current();
