@@ -20,7 +20,7 @@ void paintMarkedCell(QPainter* painter, const QStyleOptionViewItem& option, cons
 
 namespace {
 
-const char* const kFlatSheet = "QLineEdit { border: none; padding: 0px; margin: 0px; }";
+const char* const kFlatSheet = "QLineEdit { border: none; border-radius: 0px; padding: 0px; margin: 0px; }";
 
 } // namespace
 
@@ -31,9 +31,10 @@ void markEdit(QLineEdit* edit, MarkColour mark)
     p.setColor(QPalette::Base, colour);
     p.setColor(QPalette::Text, Qt::black);
     edit->setPalette(p);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding: 0px; margin: 0px; color: black; "
-                                       "background-color: %1; }")
-                            .arg(colour.name()));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; border-radius: 0px; padding: 0px; margin: 0px; color: black; "
+                       "background-color: %1; }")
+            .arg(colour.name()));
 }
 
 void unmarkEdit(QLineEdit* edit)
