@@ -70,4 +70,5 @@ struct ChallengeTraits
     // "ButtonPageUp"/"ButtonPageDown" to that one and call the table's "Button2"/"Button1").
     QString tablePageUpName = QStringLiteral("ButtonPageUp");
     QString tablePageDownName = QStringLiteral("ButtonPageDown");
+    int tableRowButtonInset = 2; // how much narrower than its cell an accept button is
 };

@@ -97,6 +97,7 @@ ChallengeWindow::ChallengeWindow(const ChallengeTraits& traits, QWidget* parent)
     table.columns = m_traits.tableColumns;
     table.rowCells = m_traits.tableRowCells;
     table.rowButtonCaption = kAccept;
+    table.rowButtonInset = m_traits.tableRowButtonInset;
     table.listSize = m_traits.tableSize;
     table.pageUpName = m_traits.tablePageUpName;
     table.pageDownName = m_traits.tablePageDownName;
@@ -695,7 +696,11 @@ void ChallengeWindow::Button_subitClick()
 void ChallengeWindow::openResultWindow(const QString& dzid)
 {
     try {
-        ResultOpening* result = createResultWindow();
+        // One result window per challenge window, reused for every accepted challenge: a new
+        // one each time would stay hidden until the end of the program.
+        auto* result = dynamic_cast<ResultOpening*>(m_lastResult.data());
+        if (!result)
+            result = createResultWindow();
         if (!result)
             throw std::runtime_error("no result window");
         m_lastResult = dynamic_cast<QWidget*>(result);

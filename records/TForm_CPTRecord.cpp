@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -97,6 +98,11 @@ TForm_CPTRecord::TForm_CPTRecord(QWidget* parent) : QWidget(parent)
     ButtonRefresh = controls::button(QStringLiteral("ButtonRefresh"), QStringLiteral("刷新记录"), RzPanel1);
     ButtonRefresh->setGeometry(588, 6, 90, 33);
     ButtonRefresh->hide();
+    // The player's way to fetch the page shown again (finished duels arrive meanwhile).
+    ButtonReload = controls::button(QStringLiteral("ButtonReload"), QStringLiteral("刷新本页"), RzPanel1);
+    ButtonReload->setGeometry(463, 6, 90, 33);
+    ButtonReload->setShortcut(QKeySequence(QKeySequence::Refresh));
+    ButtonReload->setToolTip(QStringLiteral("重新读取当前页 (F5)"));
 
     PagedTable::Config table;
     table.columns = recordColumns();
@@ -132,6 +138,7 @@ TForm_CPTRecord::TForm_CPTRecord(QWidget* parent) : QWidget(parent)
     connect(Button2, &QPushButton::clicked, this, &TForm_CPTRecord::Button2Click);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm_CPTRecord::ComboBox1Change);
     connect(ButtonRefresh, &QPushButton::clicked, this, &TForm_CPTRecord::ButtonRefreshClick);
+    connect(ButtonReload, &QPushButton::clicked, this, &TForm_CPTRecord::ButtonRefreshClick);
     connect(RzPanel3, &PagedTable::rowChosen, this, &TForm_CPTRecord::openRow);
 
     // FormCreate: every result window is created afresh from here on.
@@ -193,8 +200,9 @@ void TForm_CPTRecord::openRow(const QString& dzid)
             continue;
         const QString type = ListView1->item(r, 1) ? ListView1->item(r, 1)->text() : QString();
         try {
-            // A type no result window is registered for opens nothing.
-            ResultWindowRegistry::instance().open(type, dzid);
+            // A type no result window is registered for opens nothing. The window belongs to
+            // the main window this table sits in.
+            ResultWindowRegistry::instance().open(type, dzid, window());
         } catch (const std::exception&) {
             TMyFun::ShowMessage(request_defaults::resultWindowError());
         }

@@ -32,6 +32,7 @@ public:
     QComboBox* ComboBox1 = nullptr;       // the nine disciplines
     QPushButton* Button2 = nullptr;       // "查看", tag 92
     QPushButton* ButtonRefresh = nullptr; // "刷新记录", hidden
+    QPushButton* ButtonReload = nullptr;  // "刷新本页": the current page again (also F5)
     PagedTable* RzPanel3 = nullptr;
     QTableWidget* ListView1 = nullptr;
     QLabel* LabelCountRecord = nullptr;

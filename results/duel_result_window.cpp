@@ -46,7 +46,8 @@ QPixmap emblem(const QSize& size)
 
 } // namespace
 
-DuelResultWindow::DuelResultWindow(const QString& caption, const QSize& size, QWidget* parent, FetchMode mode)
+DuelResultWindow::DuelResultWindow(const QString& caption, const QSize& size, QWidget* parent, FetchMode mode,
+                                   const Placement* placement)
     : ResultWindow(parent, mode)
 {
     setWindowTitle(caption);
@@ -57,10 +58,13 @@ DuelResultWindow::DuelResultWindow(const QString& caption, const QSize& size, QW
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     RzPanel1->setAccessibleName(QStringLiteral("双方成绩"));
     RzPanel1->setGeometry(0, 0, size.width(), kTopHeight);
-    auto* top = new QGridLayout(RzPanel1);
-    top->setContentsMargins(8, 4, 8, 4);
-    top->setVerticalSpacing(2);
-    top->setColumnMinimumWidth(4, 105 + 16);
+    // With fixed places no grid: place() puts each label.
+    QGridLayout* top = placement ? nullptr : new QGridLayout(RzPanel1);
+    if (top) {
+        top->setContentsMargins(8, 4, 8, 4);
+        top->setVerticalSpacing(2);
+        top->setColumnMinimumWidth(4, 105 + 16);
+    }
     buildSide(top, true);
     buildSide(top, false);
     Image1 = new QLabel(RzPanel1);
@@ -80,8 +84,33 @@ DuelResultWindow::DuelResultWindow(const QString& caption, const QSize& size, QW
     RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
     RzPanel2->setAccessibleName(QStringLiteral("对战信息"));
     RzPanel2->setGeometry(0, size.height() - kBottomHeight, size.width(), kBottomHeight);
-    buildBottom();
+    buildBottom(placement);
+    if (placement)
+        place(*placement);
     Image1->raise();
+}
+
+void DuelResultWindow::place(const Placement& placement)
+{
+    for (const Place& p : placement.places) {
+        auto* label = findChild<QLabel*>(QString::fromLatin1(p.name));
+        if (!label)
+            continue;
+        const bool name = label->objectName() == QLatin1String("senduser") ||
+                          label->objectName() == QLatin1String("acceptuser"); // keep their 20 px
+        if (label->parentWidget() == RzPanel1 && label != Image1 && !name && placement.topPixelSize > 0) {
+            QFont f = label->font();
+            f.setPixelSize(placement.topPixelSize);
+            label->setFont(f);
+        }
+        if (label->parentWidget() == RzPanel2 && label != wonLabel()) {
+            // The times need their whole text within the room to the next label.
+            QFont f = label->font();
+            f.setStretch(QFont::SemiCondensed);
+            label->setFont(f);
+        }
+        label->setGeometry(p.x, p.y, p.width, label == Image1 ? 85 : label->sizeHint().height());
+    }
 }
 
 void DuelResultWindow::buildSide(QGridLayout* top, bool sender)
@@ -103,23 +132,27 @@ void DuelResultWindow::buildSide(QGridLayout* top, bool sender)
                          valueLabel(RzPanel1, side + QStringLiteral("rightnum"), QStringLiteral("正确数:")),
                          valueLabel(RzPanel1, side + QStringLiteral("answertime"), QStringLiteral("答题用时:")),
                          valueLabel(RzPanel1, side + QStringLiteral("pkcore"), QStringLiteral("得分:"))};
-    top->addWidget(heading, 0, first);
-    top->addWidget(user, 0, first + 1, 1, 3);
-    for (int i = 0; i < 4; ++i)
-        top->addWidget(figures[i], 1, first + i);
+    if (top) {
+        top->addWidget(heading, 0, first);
+        top->addWidget(user, 0, first + 1, 1, 3);
+        for (int i = 0; i < 4; ++i)
+            top->addWidget(figures[i], 1, first + i);
+    }
     for (QLabel* l : {heading, user})
         colour(l, c);
     for (QLabel* l : figures)
         colour(l, c);
 }
 
-void DuelResultWindow::buildBottom()
+void DuelResultWindow::buildBottom(const Placement* placement)
 {
     using namespace result_labels;
-    auto* grid = new QGridLayout(RzPanel2);
-    grid->setContentsMargins(8, 2, 8, 2);
-    grid->setVerticalSpacing(0);
-    grid->setHorizontalSpacing(14);
+    QGridLayout* grid = placement ? nullptr : new QGridLayout(RzPanel2);
+    if (grid) {
+        grid->setContentsMargins(8, 2, 8, 2);
+        grid->setVerticalSpacing(0);
+        grid->setHorizontalSpacing(14);
+    }
     struct Info
     {
         const char* member;
@@ -131,10 +164,13 @@ void DuelResultWindow::buildBottom()
                           {"create_at", "挑战创建时间:", 0, 2},
                           {"success_at", "挑战完成时间:", 0, 3},
                           {"pt", "挑战平台:", 1, 0},
-                          {"accept_pt", "应战平台:", 1, 1},
+                          {"accept_pt", nullptr, 1, 1},
                           {"dzid", "对战ID:", 1, 2}};
     for (const Info& info : infos) {
-        QLabel* l = valueLabel(RzPanel2, QString::fromLatin1(info.member), QString::fromUtf8(info.caption));
+        const QString caption = info.caption ? QString::fromUtf8(info.caption)
+                                : placement  ? placement->acceptPtCaption
+                                             : QStringLiteral("应战平台:");
+        QLabel* l = valueLabel(RzPanel2, QString::fromLatin1(info.member), caption);
         QFont f = l->font();
         f.setPixelSize(14);
         l->setFont(f);
@@ -144,9 +180,9 @@ void DuelResultWindow::buildBottom()
             colour(l, Qt::blue);
         else if (QLatin1String(info.member) == QLatin1String("dzid"))
             setDzidLabel(l);
-        grid->addWidget(l, info.row, info.col);
+        if (grid)
+            grid->addWidget(l, info.row, info.col);
     }
-    grid->setColumnStretch(4, 1);
     QLabel* won = valueLabel(RzPanel2, QStringLiteral("won"), QString());
     won->setAccessibleName(QStringLiteral("结果"));
     QFont big(QStringLiteral("华文行楷"));
@@ -154,7 +190,10 @@ void DuelResultWindow::buildBottom()
     won->setFont(big);
     colour(won, Qt::magenta);
     setWonLabel(won);
-    grid->addWidget(won, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    if (grid) {
+        grid->setColumnStretch(4, 1);
+        grid->addWidget(won, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    }
 }
 
 QList<QWidget*> DuelResultWindow::infoPanels() const

@@ -47,8 +47,12 @@ int tagOf(const QWidget* w)
 
 void copyCaptionsToHints(QWidget* panel)
 {
-    for (QLabel* l : valueLabels(panel))
+    // The hint is also kept apart from the tool tip, which a label may use for more (the
+    // score labels show the scoring rule there).
+    for (QLabel* l : valueLabels(panel)) {
         l->setToolTip(l->text());
+        l->setProperty("hint", l->text());
+    }
 }
 
 void applyRecord(QWidget* panel, const nlohmann::json& data)
@@ -58,7 +62,7 @@ void applyRecord(QWidget* panel, const nlohmann::json& data)
         if (l->objectName() == QLatin1String("dzid"))
             l->setText(QStringLiteral("对战ID:") + value);
         else
-            l->setText(l->toolTip() + value);
+            l->setText(l->property("hint").toString() + value);
         l->setAccessibleName(l->text());
     }
 }

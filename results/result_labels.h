@@ -22,7 +22,8 @@ QLabel* headingLabel(QWidget* panel, const QString& name, const QString& caption
 
 int tagOf(const QWidget* w);
 
-// Copy the caption of every tag-900 label of the panel into its hint.
+// Copy the caption of every tag-900 label of the panel into its hint (its tool tip, and the
+// "hint" property the label rule reads).
 void copyCaptionsToHints(QWidget* panel);
 
 // Caption := hint + member text for every tag-900 label of the panel, in child order; the

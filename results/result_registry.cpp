@@ -32,14 +32,17 @@ bool ResultWindowRegistry::knows(const QString& type) const
     return find(type) != nullptr;
 }
 
-ResultWindow* ResultWindowRegistry::open(const QString& type, const QString& dzid)
+ResultWindow* ResultWindowRegistry::open(const QString& type, const QString& dzid, QWidget* owner)
 {
     const Entry* entry = find(type);
     if (!entry)
         return nullptr;
     ResultWindow* window = ResultWindow::inSlot(*entry->cls);
-    if (!window)
+    if (!window) {
         window = entry->make(); // takes its slot as it is created
+        if (owner)
+            window->setParent(owner, window->windowFlags());
+    }
     if (!entry->caption.isEmpty())
         window->setWindowTitle(entry->caption);
     window->openResult(dzid);

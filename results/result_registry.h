@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QWidget;
 class ResultWindow;
 struct QMetaObject;
 
@@ -12,8 +13,10 @@ struct QMetaObject;
 // shows ("快速数字", "二进制数字"...). The application registers each discipline's window where
 // it wires the tabs, so that nothing below it needs to know the disciplines.
 //
-// Opening reuses the window in its class's slot, or creates one (no owner) when the slot is
-// empty; then sets the caption, if the type names one, and opens the record.
+// Opening reuses the window in its class's slot, or creates one when the slot is empty, owned
+// by the given window (the main window): it then opens centred on it, stays above it and goes
+// with it, so closing the main window still ends the program. Then it sets the caption, if the
+// type names one, and opens the record.
 class ResultWindowRegistry
 {
 public:
@@ -32,7 +35,8 @@ public:
 
     bool knows(const QString& type) const;
     // The window showing challenge `dzid` of `type`, or null for a type nobody registered.
-    ResultWindow* open(const QString& type, const QString& dzid);
+    // A window created here is owned by `owner` (none when null).
+    ResultWindow* open(const QString& type, const QString& dzid, QWidget* owner = nullptr);
 
 private:
     struct Entry

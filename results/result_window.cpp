@@ -3,7 +3,9 @@
 #include <atomic>
 #include <map>
 #include <thread>
+#include <utility>
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPalette>
@@ -129,6 +131,22 @@ void ResultWindow::showEvent(QShowEvent* event)
     }
 }
 
+void ResultWindow::setScoringRule(const QString& rule)
+{
+    for (const char* name : {"senduserpkcore", "acceptuserpkcore"})
+        if (auto* score = findChild<QLabel*>(QLatin1String(name))) {
+            score->setToolTip(rule);
+            score->setAccessibleDescription(rule);
+        }
+}
+
+void ResultWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        setAccessibleName(windowTitle());
+}
+
 bool ResultWindow::fetchRecord(const QString& url, ResultRead& read)
 {
     IdHTTP1->setReadTimeout(request_defaults::kTimeoutMs);
@@ -175,7 +193,8 @@ bool ResultWindow::fetchRecord(const QString& url, ResultRead& read)
         loop.exec();
     if (!alive)
         return false;
-    fetch->worker.join();
+    if (fetch->worker.joinable())
+        fetch->worker.join();
     read = std::move(fetch->read);
     return true;
 }
@@ -183,10 +202,48 @@ bool ResultWindow::fetchRecord(const QString& url, ResultRead& read)
 void ResultWindow::Timer_showTimer()
 {
     Timer_show->stop();
-    ResultRead read;
-    if (!fetchRecord(TMyFun::serverUrl(QStringLiteral("/All/pk/op/91/id/") + m_dzid->toolTip()), read))
+    if (m_loading) {
+        // Opened again while a record is being fetched or shown (the window waits on its
+        // worker or on a message box): the running load fetches once more when it is done,
+        // so one record is shown whole and never two mixed.
+        m_reopened = true;
         return;
-    showRecord(read);
+    }
+    if (!readyToLoad()) {
+        m_loadWaiting = true; // resumeLoad() starts it
+        return;
+    }
+    QPointer<ResultWindow> alive(this);
+    m_loading = true;
+    do {
+        m_reopened = false;
+        ResultRead read;
+        const bool fetched =
+            fetchRecord(TMyFun::serverUrl(QStringLiteral("/All/pk/op/91/id/") + m_dzid->toolTip()), read);
+        if (!alive)
+            return;
+        if (m_reopened)
+            continue; // an older record: fetch the one asked for last
+        if (fetched)
+            showRecord(read);
+        if (!alive)
+            return;
+    } while (m_reopened);
+    m_loading = false;
+}
+
+void ResultWindow::resumeLoad()
+{
+    if (m_loadWaiting && readyToLoad()) {
+        m_loadWaiting = false;
+        Timer_show->start();
+    }
+}
+
+void ResultWindow::noteAfterShowing(const QString& text)
+{
+    if (!m_notes.contains(text))
+        m_notes << text;
 }
 
 void ResultWindow::showRecord(ResultRead& read)
@@ -214,9 +271,15 @@ void ResultWindow::showRecord(ResultRead& read)
         }
         for (QWidget* panel : infoPanels())
             result_labels::applyRecord(panel, data);
-        emit recordShown();
     } catch (const std::exception&) {
         m_prepared.reset();
+        m_notes.clear();
         TMyFun::ShowMessage(request_defaults::listingUnreadable());
+        return;
     }
+    // What the window noted while filling is said once the record stands complete.
+    const QStringList notes = std::exchange(m_notes, {});
+    emit recordShown();
+    for (const QString& note : notes)
+        TMyFun::StandardMessage(note);
 }

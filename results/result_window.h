@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QColor>
+#include <QStringList>
 #include <QWidget>
 
 #include <nlohmann/json_fwd.hpp>
@@ -24,9 +25,11 @@ struct ResultRead;
 // The fetch runs on the window thread (the window waits on its client), or on a worker
 // thread that uses the window's client while the window keeps handling events; the window
 // then outlives its worker (its destruction waits for it); each window fetches its own
-// record, also while another window of its class is fetching. In worker mode the worker also
-// reads the record and runs the window's record preparation (decoding pictures, say), so the
-// window thread only lays the result out.
+// record, also while another window of its class is fetching. An opening while the window is
+// still fetching or showing a record (it waits on its worker or a message box) never runs a
+// second load inside the first: the running load fetches again for the id given last. In
+// worker mode the worker also reads the record and runs the window's record preparation
+// (decoding pictures, say), so the window thread only lays the result out.
 //
 // Each result-window class has one program-wide slot holding its latest window: finishCreate()
 // puts the new window there, and the completed-challenges table reuses it.
@@ -60,11 +63,7 @@ public:
 
     // The window in the slot of a class (null when empty or destroyed).
     static ResultWindow* inSlot(const QMetaObject& cls);
-    template <typename T>
-    static T* inSlot()
-    {
-        return qobject_cast<T*>(inSlot(T::staticMetaObject));
-    }
+    template <typename T> static T* inSlot() { return qobject_cast<T*>(inSlot(T::staticMetaObject)); }
     // Empties every slot (the windows themselves stay).
     static void clearSlots();
 
@@ -94,11 +93,25 @@ protected:
     // What the preparation gave for the record being shown (empty without a preparation).
     const std::any& preparedRecord() const { return m_prepared; }
 
+    // Whether the window can load a record now (say, its pictures are in place); an opening
+    // while it cannot waits until the subclass calls resumeLoad().
+    virtual bool readyToLoad() const { return true; }
+    void resumeLoad();
+    // A standard message box to show after the record has been shown completely (a message
+    // box in the middle of filling would let another opening run inside it). Said once.
+    void noteAfterShowing(const QString& text);
+
+    // The discipline's scoring rule, as tool tip and accessible description of both score
+    // labels ("senduserpkcore", "acceptuserpkcore").
+    void setScoringRule(const QString& rule);
+
     // Set by the subclass while building its panels.
     void setDzidLabel(QLabel* l) { m_dzid = l; }
     void setWonLabel(QLabel* l) { m_won = l; }
 
     void showEvent(QShowEvent* event) override;
+    // The window's accessible name follows its title (openers retitle it).
+    void changeEvent(QEvent* event) override;
 
 private:
     // The record read and prepared, or false when the request failed (window-thread mode) or
@@ -113,4 +126,8 @@ private:
     QLabel* m_dzid = nullptr;
     QLabel* m_won = nullptr;
     bool m_centred = false;
+    bool m_loading = false;     // a record is being fetched or shown
+    bool m_reopened = false;    // opened again meanwhile
+    bool m_loadWaiting = false; // an opening waits for readyToLoad()
+    QStringList m_notes;
 };

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QLineEdit;
 class QPainter;
 class QStyleOptionViewItem;
 
@@ -27,3 +28,14 @@ constexpr int kMarkWrongPointSize = 8;
 // Fills the cell and draws its text in black: right in the view's font 2 px in, wrong in
 // an 8-point font.
 void paintMarkedCell(QPainter* painter, const QStyleOptionViewItem& option, const QString& text, MarkColour mark);
+
+// Marks an answer edit right or wrong: black text on the mark colour, no frame. The colour is
+// carried by the edit's own style sheet, which every style and skin paints (a palette alone is
+// dropped by a style sheet or by a style that draws its own panel); the palette's Base
+// follows too, for readers of the palette.
+void markEdit(QLineEdit* edit, MarkColour mark);
+// Takes a mark away again: the edit looks as its style and skin draw it.
+void unmarkEdit(QLineEdit* edit);
+// A small borderless edit that shows its whole text: no frame or padding from the skin, and at
+// least as high as its font needs (it keeps its top and grows down if the font is taller).
+void flatEdit(QLineEdit* edit);

@@ -1,6 +1,7 @@
 #include "TForm_CPTbinaryShow.h"
 
 #include "binary_codec.h"
+#include "scoring_rules.h"
 
 DigitResultSpec TForm_CPTbinaryShow::binaryResult()
 {
@@ -23,6 +24,11 @@ DigitResultSpec TForm_CPTbinaryShow::binaryResult()
     // Rows of 15 px: right digits at the cell's top, wrong marks 1 px below it.
     spec.rightTextRaise = 2;
     spec.wrongTextRaise = 1;
+    spec.bottomItems = {{"pktime", "记忆时限:", 0, 0},    {"mmtime", "答题时限:", 0, 1},
+                        {"create_at", "创建时间:", 0, 2}, {"success_at", "完成时间:", 1, 2},
+                        {"pt", "挑战平台:", 0, 3},        {"accept_pt", "应战平台:", 1, 3},
+                        {"dzid", "对战ID:", 1, 0}};
+    spec.platformX = 601;
     return spec;
 }
 
@@ -30,6 +36,7 @@ TForm_CPTbinaryShow::TForm_CPTbinaryShow(QWidget* parent) : DigitResultWindow(bi
 {
     setObjectName(QStringLiteral("Form_CPTbinaryShow"));
     finishCreate();
+    setScoringRule(QString::fromUtf8(scoring_rules::kBinary));
 }
 
 TForm_CPTbinaryShow::~TForm_CPTbinaryShow() = default;

@@ -15,6 +15,7 @@
 #include "result_labels.h"
 #include "result_panels.h"
 #include "server_access.h"
+#include "scoring_rules.h"
 
 namespace {
 
@@ -101,8 +102,25 @@ TForm_CPTpokerShow::TForm_CPTpokerShow(QWidget* parent) : ResultWindow(parent)
     outer->addWidget(RzPanel3);
     outer->addStretch(1);
 
+    // An opening while the pictures are being fetched waits for them, with the progress shown.
+    connect(m_folder, &CardFolder::stateChanged, this, [this](CardFolder::State state) {
+        if (state != CardFolder::State::Loading)
+            resumeLoad();
+    });
     m_folder->ensure();
     finishCreate();
+    setScoringRule(QString::fromUtf8(scoring_rules::kCards));
+}
+
+void TForm_CPTpokerShow::openResult(const QString& dzid)
+{
+    m_folder->ensure();
+    ResultWindow::openResult(dzid);
+}
+
+bool TForm_CPTpokerShow::readyToLoad() const
+{
+    return m_folder->state() != CardFolder::State::Loading;
 }
 
 TForm_CPTpokerShow::~TForm_CPTpokerShow() = default;
@@ -152,12 +170,11 @@ void TForm_CPTpokerShow::mark(const QList<CardImage*>& cards, const QStringList&
 
 void TForm_CPTpokerShow::showAnswers(const nlohmann::json& data)
 {
-    const QString deckText = memberText(data, "data");
-    const QString send = memberText(data, "senduseranswerdata");
-    const QString accept = memberText(data, "acceptuseranswerdata");
-    layOut(sendCards, send);
-    layOut(answerCards, accept);
-    const QStringList deck = cards_codec::parseAnswerSide(deckText);
+    // Each side is laid out as soon as its answer is read: a record that lacks a member (a side
+    // that has not played yet) keeps what was shown before the failure.
+    layOut(sendCards, memberText(data, "senduseranswerdata"));
+    layOut(answerCards, memberText(data, "acceptuseranswerdata"));
+    const QStringList deck = cards_codec::parseAnswerSide(memberText(data, "data"));
     mark(sendCards, deck);
     mark(answerCards, deck);
 }

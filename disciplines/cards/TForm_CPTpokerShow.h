@@ -22,6 +22,9 @@ public:
     // The latest speed-cards result window of the program (its class's slot).
     static TForm_CPTpokerShow* latest();
 
+    // Fetches the card pictures first when they are not in place.
+    void openResult(const QString& dzid) override;
+
     QString pokerPath;
     QFrame* RzPanel2 = nullptr; // red information
     QFrame* Panel_send = nullptr;
@@ -34,6 +37,8 @@ public:
 
 protected:
     QList<QWidget*> infoPanels() const override;
+    // A record is laid out only once the pictures are in place (or their download ended).
+    bool readyToLoad() const override;
     void showAnswers(const nlohmann::json& data) override;
 
 private:

@@ -22,13 +22,6 @@
 
 namespace {
 
-void setBase(QLineEdit* edit, const QColor& colour)
-{
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Base, colour);
-    edit->setPalette(p);
-}
-
 const nlohmann::json& dataObject(const JsonEnvelope& answer)
 {
     const nlohmann::json& data = answer.member(QStringLiteral("data"));
@@ -196,7 +189,7 @@ void TForm_CPTHeadPortrait::enterMemoriseView()
         e->clear();
         e->setFrame(false);
         e->setToolTip(QString());
-        e->setPalette(QPalette());
+        unmarkEdit(e);
     }
     for (int k = 0; k < getCount; ++k) {
         givenEdits[k]->setText(m_given[k]);
@@ -267,7 +260,7 @@ void TForm_CPTHeadPortrait::markAnswer(const JsonEnvelope* submitAnswer)
         for (auto [edit, correct] : {std::pair{givenEdits[k], given[k]}, std::pair{familyEdits[k], family[k]}}) {
             edit->setFrame(false);
             edit->setToolTip(correct);
-            setBase(edit, heads_codec::isRight(edit->text(), correct) ? markRightColour() : markWrongColour());
+            markEdit(edit, heads_codec::isRight(edit->text(), correct) ? MarkColour::Right : MarkColour::Wrong);
         }
     }
 }

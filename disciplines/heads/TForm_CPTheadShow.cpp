@@ -12,6 +12,7 @@
 #include "json_bounded.h"
 #include "mark_colours.h"
 #include "server_access.h"
+#include "scoring_rules.h"
 
 namespace {
 
@@ -31,10 +32,38 @@ nlohmann::json answerObject(const nlohmann::json& value)
     throw JsonError("answer is not an object");
 }
 
+// The figures' places in the two bars; both platforms are captioned "挑战平台:" here.
+const DuelResultWindow::Placement& placement()
+{
+    static const DuelResultWindow::Placement p{{{"Label1", 9, 9, 46},
+                                                {"senduser", 55, 7, 134},
+                                                {"senduserrate", 189, 9, 118},
+                                                {"senduserrightnum", 189, 43, 118},
+                                                {"senduseranswertime", 9, 43, 180},
+                                                {"senduserpkcore", 307, 25, 139},
+                                                {"Image1", 446, -12, 105},
+                                                {"Label2", 596, 11, 42},
+                                                {"acceptuser", 638, 7, 139},
+                                                {"acceptuserrate", 777, 9, 131},
+                                                {"acceptuserrightnum", 777, 43, 131},
+                                                {"acceptuseranswertime", 596, 43, 181},
+                                                {"acceptuserpkcore", 908, 25, 99},
+                                                {"pktime", 10, 5, 107},
+                                                {"mmtime", 117, 5, 131},
+                                                {"create_at", 248, 5, 233},
+                                                {"success_at", 481, 5, 233},
+                                                {"pt", 714, 5, 200},
+                                                {"accept_pt", 714, 27, 200},
+                                                {"dzid", 10, 27, 300},
+                                                {"won", 914, 9, 93}},
+                                               QStringLiteral("挑战平台:")};
+    return p;
+}
+
 } // namespace
 
 TForm_CPTheadShow::TForm_CPTheadShow(QWidget* parent)
-    : DuelResultWindow(QStringLiteral("人名头像对局显示"), QSize(1007, 648), parent, FetchMode::Worker)
+    : DuelResultWindow(QStringLiteral("人名头像对局显示"), QSize(1007, 648), parent, FetchMode::Worker, &placement())
 {
     setObjectName(QStringLiteral("Form_CPTheadShow"));
     buildSide(send, QStringLiteral("send"), 2);
@@ -50,6 +79,7 @@ TForm_CPTheadShow::TForm_CPTheadShow(QWidget* parent)
         return images_codec::decodePictures(data.at("data").at("image"), heads_codec::kPortraitCount);
     });
     finishCreate();
+    setScoringRule(QString::fromUtf8(scoring_rules::kHeads));
 }
 
 void TForm_CPTheadShow::buildSide(Side& side, const QString& name, int left)
@@ -84,9 +114,9 @@ void TForm_CPTheadShow::buildSide(Side& side, const QString& name, int left)
                 e->setFont(small);
                 e->setAlignment(Qt::AlignCenter);
                 e->setMaxLength(15);
-                e->setFrame(false);
                 e->setReadOnly(true);
                 e->setProperty("tag", tag);
+                flatEdit(e);
                 return e;
             };
             side.given << edit(QStringLiteral("edit_ming"), QStringLiteral("名"), image->x() - 5, 50, 1);
@@ -131,9 +161,7 @@ void TForm_CPTheadShow::showAnswers(const nlohmann::json& data)
                 edit->setText(typed);
                 edit->setCursorPosition(0);
                 edit->setToolTip(correct);
-                QPalette p = edit->palette();
-                p.setColor(QPalette::Base, heads_codec::isRight(typed, correct) ? markRightColour() : markWrongColour());
-                edit->setPalette(p);
+                markEdit(edit, heads_codec::isRight(typed, correct) ? MarkColour::Right : MarkColour::Wrong);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "history_grid.h"
 #include "marked_cell_delegate.h"
 #include "server_access.h"
+#include "scoring_rules.h"
 
 namespace {
 
@@ -56,33 +57,33 @@ TForm_CPTHistoryShow::TForm_CPTHistoryShow(QWidget* parent)
     StringGrid1 = grids[0];
     StringGrid2 = grids[1];
     finishCreate();
+    setScoringRule(QString::fromUtf8(scoring_rules::kHistory));
     // The fetch timer runs from creation; every opener starts it again.
     Timer_show->start();
 }
 
 void TForm_CPTHistoryShow::showAnswers(const nlohmann::json& data)
 {
-    const QStringList send =
-        TMyFun::JsonGetValueByObject(data, QStringLiteral("senduseranswerdata"), true).split(QLatin1Char('|'));
-    const QStringList accept =
-        TMyFun::JsonGetValueByObject(data, QStringLiteral("acceptuseranswerdata"), true).split(QLatin1Char('|'));
-    const nlohmann::json& content = data.at("data");
-    const QStringList words = textsOf(content.at("word"));
-    const QStringList years = textsOf(content.at("year"));
-
+    // Each part is shown as soon as it is read: a record that lacks a member keeps what was
+    // shown before the failure.
     for (QTableWidget* grid : {StringGrid1, StringGrid2})
         history_grid::clearEvents(grid);
-    auto fillDates = [](QTableWidget* grid, const QStringList& items) {
+    auto fillDates = [&data](QTableWidget* grid, const char* member) {
+        const QStringList items =
+            TMyFun::JsonGetValueByObject(data, QString::fromLatin1(member), true).split(QLatin1Char('|'));
         for (int k = 1; k <= items.size() && k < grid->rowCount(); ++k)
             history_grid::setText(grid, k, 1, items[k - 1]);
     };
-    fillDates(StringGrid1, send);
-    fillDates(StringGrid2, accept);
+    fillDates(StringGrid1, "senduseranswerdata");
+    fillDates(StringGrid2, "acceptuseranswerdata");
+    const nlohmann::json& content = data.at("data");
+    const QStringList words = textsOf(content.at("word"));
     for (int i = 0; i < words.size() && i + 1 < history_grid::kRows; ++i)
         for (QTableWidget* grid : {StringGrid1, StringGrid2}) {
             history_grid::setText(grid, i + 1, 0, QString::number(i)); // numbered from 0
             history_grid::setText(grid, i + 1, 2, words[i]);
         }
+    const QStringList years = textsOf(content.at("year"));
     for (int i = 0; i < years.size() && i + 1 < history_grid::kRows; ++i)
         for (QTableWidget* grid : {StringGrid1, StringGrid2})
             history_grid::setText(grid, i + 1, 1,

@@ -23,13 +23,6 @@
 
 namespace {
 
-void setBase(QLineEdit* edit, const QColor& colour)
-{
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Base, colour);
-    edit->setPalette(p);
-}
-
 QList<QImage> picturesOf(const JsonEnvelope& answer)
 {
     try {
@@ -48,9 +41,12 @@ QList<QImage> picturesOf(const JsonEnvelope& answer)
 
 ImagesSetup ImagesSetup::concrete()
 {
-    return {QStringLiteral("JxpicPk"),         QStringLiteral("具象图形记忆对战"), QStringLiteral("Form_CPTspecificPicture"),
-            QSize(734, 639),                   QStringLiteral("词汇语言"),         QStringLiteral("生成具图发生错误！"),
-            QStringLiteral("具象图形")};
+    ImagesSetup setup{
+        QStringLiteral("JxpicPk"), QStringLiteral("具象图形记忆对战"), QStringLiteral("Form_CPTspecificPicture"),
+        QSize(734, 639),           QStringLiteral("词汇语言"),         QStringLiteral("生成具图发生错误！"),
+        QStringLiteral("具象图形")};
+    setup.rowButtonInset = 0; // the accept buttons fill their cells
+    return setup;
 }
 
 ImagesSetup ImagesSetup::abstract()
@@ -75,6 +71,7 @@ ChallengeTraits imagesTraits(const ImagesSetup& setup)
     t.tableColumns[4].title = setup.languageTitle;
     t.tablePageUpName = QStringLiteral("Button2");
     t.tablePageDownName = QStringLiteral("Button1");
+    t.tableRowButtonInset = setup.rowButtonInset;
     return t;
 }
 
@@ -188,7 +185,7 @@ void TForm_CPTJxpicMemory::enterMemoriseView()
         e->clear();
         e->setFrame(false);
         e->setToolTip(QString());
-        e->setPalette(QPalette());
+        unmarkEdit(e);
     }
     setEditsEnabled(false);
 }
@@ -244,11 +241,11 @@ void TForm_CPTJxpicMemory::markAnswer(const JsonEnvelope* submitAnswer)
         case images_codec::Mark::None:
             break;
         case images_codec::Mark::Right:
-            setBase(e, markRightColour());
+            markEdit(e, MarkColour::Right);
             e->setToolTip(correct[k]);
             break;
         case images_codec::Mark::Wrong:
-            setBase(e, markWrongColour());
+            markEdit(e, MarkColour::Wrong);
             e->setToolTip(correct[k]);
             break;
         }

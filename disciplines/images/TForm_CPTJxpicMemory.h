@@ -22,6 +22,7 @@ struct ImagesSetup
     QString languageTitle; // the challenge table's fifth column
     QString layoutError;   // "生成具图发生错误！"
     QString resultCaption; // "具象图形", given to the result window
+    int rowButtonInset = 2; // how much narrower than its cell an accept button is
 
     static ImagesSetup concrete();
     static ImagesSetup abstract();

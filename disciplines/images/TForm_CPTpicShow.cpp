@@ -1,5 +1,6 @@
 #include "TForm_CPTpicShow.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -12,6 +13,7 @@
 #include "images_codec.h"
 #include "mark_colours.h"
 #include "server_access.h"
+#include "scoring_rules.h"
 
 namespace {
 
@@ -28,10 +30,37 @@ QStringList textsOf(const nlohmann::json& array)
     return texts;
 }
 
+// The figures' places in the two bars.
+const DuelResultWindow::Placement& placement()
+{
+    static const DuelResultWindow::Placement p{{{"Label1", 9, 9, 46},
+                                                {"senduser", 55, 7, 134},
+                                                {"senduserrate", 189, 9, 120},
+                                                {"senduserrightnum", 189, 43, 120},
+                                                {"senduseranswertime", 9, 43, 180},
+                                                {"senduserpkcore", 309, 24, 137},
+                                                {"Image1", 446, -12, 105},
+                                                {"Label2", 591, 9, 44},
+                                                {"acceptuser", 635, 7, 134},
+                                                {"acceptuserrate", 769, 9, 132},
+                                                {"acceptuserrightnum", 769, 43, 132},
+                                                {"acceptuseranswertime", 591, 43, 178},
+                                                {"acceptuserpkcore", 901, 24, 106},
+                                                {"pktime", 32, 3, 108},
+                                                {"mmtime", 140, 3, 126},
+                                                {"create_at", 266, 3, 229},
+                                                {"success_at", 495, 3, 231},
+                                                {"pt", 726, 3, 188},
+                                                {"accept_pt", 726, 26, 188},
+                                                {"dzid", 32, 26, 300},
+                                                {"won", 914, 9, 93}}};
+    return p;
+}
+
 } // namespace
 
 TForm_CPTpicShow::TForm_CPTpicShow(QWidget* parent)
-    : DuelResultWindow(QStringLiteral("xx"), QSize(1007, 648), parent, FetchMode::Worker)
+    : DuelResultWindow(QStringLiteral("xx"), QSize(1007, 648), parent, FetchMode::Worker, &placement())
 {
     setObjectName(QStringLiteral("Form_CPTpicShow"));
     ScrollBox1 = buildSide(QStringLiteral("send"), 2, &Panel_imgEdtlist, sendImages, sendEdits);
@@ -47,6 +76,24 @@ TForm_CPTpicShow::TForm_CPTpicShow(QWidget* parent)
         return images_codec::decodePictures(data.at("data").at("image"), images_codec::kPictureCount);
     });
     finishCreate();
+    showScoringRule();
+}
+
+void TForm_CPTpicShow::changeEvent(QEvent* event)
+{
+    DuelResultWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        showScoringRule();
+}
+
+void TForm_CPTpicShow::showScoringRule()
+{
+    // One window serves both image disciplines; its title says which.
+    const QString title = windowTitle();
+    const QString name = title.startsWith(QStringLiteral("抽象图形"))   ? QStringLiteral("抽象图形")
+                         : title.startsWith(QStringLiteral("具象图形")) ? QStringLiteral("具象图形")
+                                                                        : QStringLiteral("图形");
+    setScoringRule(QString::fromStdString(scoring_rules::images(name.toStdString())));
 }
 
 QScrollArea* TForm_CPTpicShow::buildSide(const QString& side, int left, QWidget** panel, QList<QLabel*>& images,
@@ -80,8 +127,8 @@ QScrollArea* TForm_CPTpicShow::buildSide(const QString& side, int left, QWidget*
             edit->setFont(small);
             edit->setAlignment(Qt::AlignCenter);
             edit->setMaxLength(15);
-            edit->setFrame(false);
             edit->setReadOnly(true);
+            flatEdit(edit);
             images << image;
             edits << edit;
         }
@@ -106,21 +153,19 @@ void TForm_CPTpicShow::showAnswers(const nlohmann::json& data)
     for (int s = 0; s < 2; ++s) {
         QList<QLineEdit*>& edits = *sides[s];
         const QString answer = TMyFun::JsonGetValueByObject(data, members[s], true);
-        if (answer.trimmed().isEmpty()) {
-            TMyFun::StandardMessage(QStringLiteral("答案数据有错误！"));
-        } else {
-            const QStringList fields = images_codec::answerFields(answer);
-            for (int k = 0; k < edits.size() && k < fields.size(); ++k)
-                edits[k]->setText(fields[k]);
-        }
+        // A side without an answer shows only the correct digits, also in a window that
+        // showed another record before; the message comes once the window is filled.
+        const QStringList fields = answer.trimmed().isEmpty() ? QStringList() : images_codec::answerFields(answer);
+        if (fields.isEmpty())
+            noteAfterShowing(QStringLiteral("答案数据有错误！"));
+        for (int k = 0; k < edits.size(); ++k)
+            edits[k]->setText(fields.value(k));
         for (int k = 0; k < edits.size() && k < correct.size(); ++k) {
             QLineEdit* e = edits[k];
             e->setToolTip(correct[k]);
             e->setReadOnly(true);
             const bool right = images_codec::markOf(e->text(), correct[k]) == images_codec::Mark::Right;
-            QPalette p = e->palette();
-            p.setColor(QPalette::Base, right ? markRightColour() : markWrongColour());
-            e->setPalette(p);
+            markEdit(e, right ? MarkColour::Right : MarkColour::Wrong);
             e->setText(images_codec::resultText(e->text(), correct[k]));
         }
     }

@@ -29,8 +29,10 @@ public:
 
 protected:
     void showAnswers(const nlohmann::json& data) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void showScoringRule();
     QScrollArea* buildSide(const QString& side, int left, QWidget** panel, QList<QLabel*>& images,
                            QList<QLineEdit*>& edits);
 };

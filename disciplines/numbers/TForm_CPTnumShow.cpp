@@ -1,4 +1,5 @@
 #include "TForm_CPTnumShow.h"
+#include "scoring_rules.h"
 
 DigitResultSpec TForm_CPTnumShow::numbersResult()
 {
@@ -19,6 +20,7 @@ TForm_CPTnumShow::TForm_CPTnumShow(QWidget* parent) : DigitResultWindow(numbersR
 {
     setObjectName(QStringLiteral("Form_CPTnumShow"));
     finishCreate();
+    setScoringRule(QString::fromUtf8(scoring_rules::kNumbers));
 }
 
 TForm_CPTnumShow::~TForm_CPTnumShow() = default;

@@ -76,7 +76,7 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
         row->setContentsMargins(kLeft, 0, 6, 0);
         QList<QLabel*> labels;
         labels << headingLabel(panel, headingName, heading);
-        QLabel* user = result_panels::userLabel(panel, side);
+        QLabel* user = result_panels::userLabel(panel, side, m_spec.nameFamily);
         labels << user << valueLabel(panel, side + QStringLiteral("rate"), QStringLiteral("正确率:"))
                << valueLabel(panel, side + QStringLiteral("rightnum"), QStringLiteral("正确数:"))
                << valueLabel(panel, side + QStringLiteral("answertime"), QStringLiteral("答题用时:"))
@@ -116,20 +116,26 @@ DigitResultWindow::DigitResultWindow(const DigitResultSpec& spec, QWidget* paren
     RzPanel3 = panel(this, QStringLiteral("RzPanel3"), QStringLiteral("对战信息"), m_spec.bottomHeight);
     // Two lines: the limits and times above, platforms and id below, the outcome at the right.
     QLabel* dzid = nullptr;
-    QGridLayout* bottom = result_panels::bottomGrid(RzPanel3,
-                                                    {{"pktime", "记忆时限:", 0, 0},
-                                                     {"mmtime", "答题时限:", 0, 1},
-                                                     {"create_at", "创建时间:", 0, 2},
-                                                     {"success_at", "完成时间:", 0, 3},
-                                                     {"pt", "挑战平台:", 1, 0},
-                                                     {"accept_pt", "应战平台:", 1, 1},
-                                                     {"dzid", "对战ID:", 1, 2}},
-                                                    6, &dzid);
+    QGridLayout* bottom = result_panels::bottomGrid(RzPanel3, m_spec.bottomItems, 6, &dzid);
     setDzidLabel(dzid);
-    bottom->setColumnStretch(4, 1);
-    QLabel* won = result_panels::outcomeLabel(RzPanel3);
+    QLabel* won = result_panels::outcomeLabel(RzPanel3, m_spec.outcomeFamily);
     setWonLabel(won);
-    bottom->addWidget(won, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    if (m_spec.platformX > 0) {
+        // The grid ends before the platforms; they and the outcome stand at fixed places.
+        bottom->setContentsMargins(6, 2, m_spec.size.width() - m_spec.platformX + 6, 2);
+        const int line = m_spec.bottomHeight / 2;
+        int row = 0;
+        for (const char* member : {"pt", "accept_pt"}) {
+            auto* l = RzPanel3->findChild<QLabel*>(QLatin1String(member), Qt::FindDirectChildrenOnly);
+            bottom->removeWidget(l);
+            l->setGeometry(m_spec.platformX, row++ * line, 150, line);
+        }
+        won->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        won->setGeometry(m_spec.size.width() - 96, 0, 90, m_spec.bottomHeight);
+    } else {
+        bottom->setColumnStretch(4, 1);
+        bottom->addWidget(won, 0, 5, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    }
 
     outer->addWidget(RzPanel2);
     outer->addWidget(Panel_send);
@@ -168,7 +174,7 @@ QTableWidget* DigitResultWindow::makeGrid(QWidget* panel, const QString& name, c
     return grid;
 }
 
-void DigitResultWindow::fill(QTableWidget* grid, const QString& answer, const QString& content, int count)
+void DigitResultWindow::fill(QTableWidget* grid, const QString& answer, const QString* content, int count)
 {
     const int columns = m_spec.columns;
     const QString shown =
@@ -179,7 +185,8 @@ void DigitResultWindow::fill(QTableWidget* grid, const QString& answer, const QS
         how.answerItems = int(numbers_codec::splitContent(answer).size());
     if (count >= 0)
         how.firstN = count;
-    numbers_codec::markResult(cells, content, columns, how);
+    if (content) // without it the answer shows unmarked
+        numbers_codec::markResult(cells, *content, columns, how);
     grid->setColumnWidth(columns, m_spec.labelColumnWidth);
     grid->clearContents();
     for (int r = 0; r < m_spec.rows; ++r) {
@@ -196,10 +203,14 @@ QList<QWidget*> DigitResultWindow::infoPanels() const
 
 void DigitResultWindow::showAnswers(const nlohmann::json& data)
 {
-    const QString content = memberText(data, "data");
-    const QString send = memberText(data, "senduseranswerdata");
-    const QString accept = memberText(data, "acceptuseranswerdata");
+    // Each grid is filled as soon as its answer is read, then both are marked: a record that
+    // lacks a member keeps what was shown before the failure.
     const int count = m_spec.firstNumItems ? int(readInteger(memberText(data, "num"))) : -1;
-    fill(StringGrid1, send, content, count);
-    fill(StringGrid2, accept, content, count);
+    const QString send = memberText(data, "senduseranswerdata");
+    fill(StringGrid1, send, nullptr, count);
+    const QString accept = memberText(data, "acceptuseranswerdata");
+    fill(StringGrid2, accept, nullptr, count);
+    const QString content = memberText(data, "data");
+    fill(StringGrid1, send, &content, count);
+    fill(StringGrid2, accept, &content, count);
 }

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include "result_panels.h"
 #include "result_window.h"
 
 class QFrame;
@@ -39,6 +40,16 @@ struct DigitResultSpec
     // rows need their digits higher).
     int rightTextRaise = 0;
     int wrongTextRaise = 0;
+    // The bottom bar's labels in their grid (row, column); the outcome stands at the right.
+    QList<result_panels::BottomItem> bottomItems{{"pktime", "记忆时限:", 0, 0},    {"mmtime", "答题时限:", 0, 1},
+                                                 {"create_at", "创建时间:", 0, 2}, {"success_at", "完成时间:", 0, 3},
+                                                 {"pt", "挑战平台:", 1, 0},        {"accept_pt", "应战平台:", 1, 1},
+                                                 {"dzid", "对战ID:", 1, 2}};
+    // > 0: the two platforms stand at this left edge (first and second line), out of the grid,
+    // which then ends before them.
+    int platformX = 0;
+    QString nameFamily;    // the players' names; empty: the window's font
+    QString outcomeFamily; // the outcome; empty: the window's font
 };
 
 // A result window of digits in rows: the sender's (red) and the acceptor's (blue) answers in
@@ -69,7 +80,8 @@ protected:
 private:
     QTableWidget* makeGrid(QWidget* panel, const QString& name, const QString& accessible);
     // `count` >= 0: only the first `count` items are shown and marked.
-    void fill(QTableWidget* grid, const QString& answer, const QString& content, int count = -1);
+    // Without `content` the answer shows unmarked.
+    void fill(QTableWidget* grid, const QString& answer, const QString* content, int count = -1);
 
     DigitResultSpec m_spec;
 };

@@ -1,6 +1,7 @@
 #include "TForm_CPTListenShow.h"
 
 #include "spoken_codec.h"
+#include "scoring_rules.h"
 
 DigitResultSpec TForm_CPTListenShow::listenResult()
 {
@@ -23,6 +24,13 @@ DigitResultSpec TForm_CPTListenShow::listenResult()
     // Rows of 15 px: right digits at the cell's top, wrong marks 1 px below it.
     spec.rightTextRaise = 2;
     spec.wrongTextRaise = 1;
+    // First line: limits, times and the sender's platform; second: the id and the acceptor's.
+    spec.bottomItems = {{"pktime", "记忆时限:", 0, 0},    {"mmtime", "答题时限:", 0, 1},
+                        {"create_at", "创建时间:", 0, 2}, {"success_at", "完成时间:", 0, 3},
+                        {"pt", "挑战平台:", 0, 4},        {"dzid", "对战ID:", 1, 0},
+                        {"accept_pt", "应战平台:", 1, 1}};
+    spec.nameFamily = QStringLiteral("宋体");
+    spec.outcomeFamily = QStringLiteral("华文行楷");
     return spec;
 }
 
@@ -30,6 +38,7 @@ TForm_CPTListenShow::TForm_CPTListenShow(QWidget* parent) : DigitResultWindow(li
 {
     setObjectName(QStringLiteral("Form_CPTListenShow"));
     finishCreate();
+    setScoringRule(QString::fromUtf8(scoring_rules::kSpoken));
 }
 
 TForm_CPTListenShow::~TForm_CPTListenShow() = default;

@@ -12,18 +12,20 @@
 #include "word_mark_colour.h"
 #include "server_access.h"
 #include "words_codec.h"
+#include "scoring_rules.h"
 
 TForm_wordPk::TForm_wordPk(QWidget* parent)
     : DuelResultWindow(QStringLiteral("随机词汇对局显示"), QSize(1004, 648), parent)
 {
     setObjectName(QStringLiteral("Form_wordPk"));
     StringGridSend = makeGrid(QStringLiteral("StringGridSend"), QStringLiteral("红方答案表格"));
-    StringGridSend->setGeometry(0, 0, 500, 529);
+    StringGridSend->setGeometry(0, -2, 500, 529);
     StringGridAccept = makeGrid(QStringLiteral("StringGridAccept"), QStringLiteral("蓝方答案表格"));
-    StringGridAccept->setGeometry(506, 0, 500, 529);
+    StringGridAccept->setGeometry(506, -2, 500, 529);
     StringGrid1 = makeGrid(QStringLiteral("StringGrid1"), QStringLiteral("记忆词汇表格"));
     StringGrid1->setVisible(false);
     finishCreate();
+    setScoringRule(QString::fromUtf8(scoring_rules::kWords));
 }
 
 QTableWidget* TForm_wordPk::makeGrid(const QString& name, const QString& accessible)

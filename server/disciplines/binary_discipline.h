@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numbers_discipline.h"
+#include "scoring_rules.h"
 
 namespace kelvra::server {
 
@@ -18,11 +19,7 @@ public:
     std::string path() const override { return "BinaryPk"; }
     std::string typeName() const override { return "Binary"; }
     std::string displayName() const override { return "二进制数字"; }
-    std::string scoringRule() const override
-    {
-        return "二进制数字按每行30个数字记分：全对得30分，错一个（含漏填）得15分，错两个及以上不得分；最后不满30个的一"
-               "行每对一个得1分。";
-    }
+    std::string scoringRule() const override { return scoring_rules::kBinary; }
 
 protected:
     std::string alphabet() const override { return "01"; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discipline.h"
+#include "scoring_rules.h"
 
 #include <optional>
 #include <vector>
@@ -20,10 +21,7 @@ public:
     std::string path() const override { return "CardPk"; }
     std::string typeName() const override { return "card"; }
     std::string displayName() const override { return "快速扑克"; }
-    std::string scoringRule() const override
-    {
-        return "快速扑克记一副52张牌：从第一张起，到第一个错误（含空位）为止，每对一张得1分；两人都整副全对时，记忆用时短者胜。";
-    }
+    std::string scoringRule() const override { return scoring_rules::kCards; }
 
     GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const override;
     // The deciphered array, written again as 52 integers; throws when it is no such array.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discipline.h"
+#include "scoring_rules.h"
 
 #include <vector>
 
@@ -21,10 +22,7 @@ public:
     std::string path() const override { return "HeadPk"; }
     std::string typeName() const override { return "Head"; }
     std::string displayName() const override { return "人名头像"; }
-    std::string scoringRule() const override
-    {
-        return "人名头像每局30个头像：每个正确的名得1分，每个正确的姓得1分，错误或未填不得分。";
-    }
+    std::string scoringRule() const override { return scoring_rules::kHeads; }
     std::vector<std::string> contentLanguages() const override { return {"cn", "en"}; }
 
     GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const override;

@@ -2,6 +2,7 @@
 
 #include "discipline.h"
 #include "history_events.h"
+#include "scoring_rules.h"
 
 #include <vector>
 
@@ -23,10 +24,7 @@ public:
     std::string path() const override { return "HistoryPk"; }
     std::string typeName() const override { return "history"; }
     std::string displayName() const override { return "历史事件"; }
-    std::string scoringRule() const override
-    {
-        return "虚拟历史每局40个虚构事件：每个正确年份得1分，每个错误年份扣0.5分，未填不得分也不扣分。";
-    }
+    std::string scoringRule() const override { return scoring_rules::kHistory; }
     std::vector<std::string> contentLanguages() const override { return {"cn", "en"}; }
 
     GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const override;

@@ -3,6 +3,7 @@
 #include "../pictures/image_pictures.h"
 #include "data_cipher.h"
 #include "numbers_discipline.h"
+#include "scoring_rules.h"
 
 #include <algorithm>
 #include <numeric>
@@ -25,7 +26,7 @@ std::string joined(const std::vector<std::string>& items)
 
 std::string ImagesDiscipline::scoringRule() const
 {
-    return displayName() + "每局100张图片，每行5张：整行全对得5分，行内有错或漏填扣1分，整行未填不得分。";
+    return scoring_rules::images(displayName());
 }
 
 GeneratedContent ImagesDiscipline::generate(const ContentOptions&, std::mt19937_64& rng) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discipline.h"
+#include "scoring_rules.h"
 
 #include <vector>
 
@@ -15,11 +16,7 @@ public:
     std::string path() const override { return "NumPk"; }
     std::string typeName() const override { return "Num"; }
     std::string displayName() const override { return "快速数字"; }
-    std::string scoringRule() const override
-    {
-        return "随机数字按每行40个数字记分：全对得40分，错一个（含漏填）得20分，错两个及以上不得分；最后不满40个的一行"
-               "每对一个得1分。";
-    }
+    std::string scoringRule() const override { return scoring_rules::kNumbers; }
 
     GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const override;
     Score score(const std::string& content, const std::string& answer) const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numbers_discipline.h"
+#include "scoring_rules.h"
 
 namespace kelvra::server {
 
@@ -13,10 +14,7 @@ public:
     std::string path() const override { return "ListenPk"; }
     std::string typeName() const override { return "Listen"; }
     std::string displayName() const override { return "听记数字"; }
-    std::string scoringRule() const override
-    {
-        return "听记数字每秒读一个：从第一个数字起，到第一个错误（含漏填）为止，每对一个得1分。";
-    }
+    std::string scoringRule() const override { return scoring_rules::kSpoken; }
 
     int memoriseMs(const GeneratedContent& content, int /*configuredMs*/) const override { return content.num * 1000; }
     Score score(const std::string& content, const std::string& answer) const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discipline.h"
+#include "scoring_rules.h"
 
 #include <vector>
 
@@ -23,10 +24,7 @@ public:
     std::string path() const override { return "WordPk"; }
     std::string typeName() const override { return "word"; }
     std::string displayName() const override { return "随机词汇"; }
-    std::string scoringRule() const override
-    {
-        return "随机词汇共100个，按答题表的5列记分，每列20个：全对得20分，错一个（含漏填）得10分，错两个及以上不得分；不满20个的一列每对一个得1分。";
-    }
+    std::string scoringRule() const override { return scoring_rules::kWords; }
     std::vector<std::string> contentLanguages() const override { return {"cn", "en"}; }
 
     GeneratedContent generate(const ContentOptions& options, std::mt19937_64& rng) const override;

@@ -29,6 +29,23 @@ inline QColor cellColour(QTableWidget* grid, int row, int col)
     return grid->viewport()->grab().toImage().pixelColor(r.left() + 1, r.bottom() - 1);
 }
 
+// The share of a widget's pixels, as the screen shows it, that are of the colour (within a few
+// steps of it): how a mark painted through a palette, a style sheet or by hand is seen.
+inline double colourShare(QWidget* w, const QColor& colour)
+{
+    const QImage shot = w->grab().toImage();
+    if (shot.isNull())
+        return 0;
+    int hits = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            hits +=
+                qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) <= 6;
+        }
+    return double(hits) / (shot.width() * shot.height());
+}
+
 // Opens the cell's editor, types `keys` into it (its validator sees each one) and commits
 // them with Return. False when the cell opened no line editor.
 inline bool typeInto(QTableWidget* grid, int row, int col, const QString& keys)

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <nlohmann/json.hpp>
+
 #include <zip.h>
 
 #include "TForm_CPTpokerMemory.h"
@@ -123,6 +125,7 @@ private slots:
     void senderPlaysWithMouseAndKeys();
     void acceptedChallengeShowsBothMarkedSides();
     void practiceOpponentsChallengeEndsInTheResultWindow();
+    void resultWindowWaitsForThePictures();
 
 private:
     // Bob initiates and answers the first `right` cards right, the rest empty; returns the id.
@@ -231,11 +234,13 @@ void CardsMatchTest::senderPlaysWithMouseAndKeys()
 {
     DialogRecorder dialogs;
     TForm_CPTpokerMemory w;
+    // Watched from the start: on a loaded machine the first listing can come before the
+    // pictures are in place.
+    QSignalSpy listed(w.RzPanel3, &PagedTable::listed);
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("快速扑克记忆对战"));
     QTRY_COMPARE_WITH_TIMEOUT(CardFolder::shared().state(), CardFolder::State::Ready, 20000);
     QTRY_VERIFY(w.ButtonStart->isEnabled());
-    QSignalSpy listed(w.RzPanel3, &PagedTable::listed);
     QTRY_VERIFY(!w.Timer_show->isActive() && listed.count() > 0);
     QCOMPARE(w.ListView1->horizontalHeaderItem(4)->text(), QStringLiteral("观察时限"));
     QCOMPARE(w.ListView1->horizontalHeaderItem(7)->text(), QStringLiteral("其他描述"));
@@ -495,6 +500,70 @@ void CardsMatchTest::practiceOpponentsChallengeEndsInTheResultWindow()
     QCOMPARE(result->findChild<QLabel*>(QStringLiteral("acceptuser"))->text(), QStringLiteral("carol"));
     QCOMPARE(result->answerCards[2]->mark, deck[2]);
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("真的要接受挑战吗？")});
+}
+
+// The first use of the pictures, from the completed-challenges table: the result window opened
+// while the pictures are still on their way shows the download and then the record.
+void CardsMatchTest::resultWindowWaitsForThePictures()
+{
+    {
+        TForm_CPTpokerShow warm; // the test's folder, complete
+        QTRY_COMPARE_WITH_TIMEOUT(CardFolder::shared().state(), CardFolder::State::Ready, 20000);
+    }
+    QStringList codes;
+    for (const QFileInfo& f : QDir(m_cards.path()).entryInfoList({QStringLiteral("*.jpg")}))
+        if (f.baseName() != QLatin1String("blank"))
+            codes << f.baseName();
+    QCOMPARE(codes.size(), 52);
+    HttpClient download(HttpClient::Kind::Download);
+    const QByteArray archive = download.get(TMyFun::serverUrl(QStringLiteral("/static/pk/card/52PokerCPT.zip")));
+
+    QTemporaryDir folder;
+    CardFolder::useFolder(folder.path());
+    ScriptedServer scripted;
+    const QString previousBase = ClientSettings::current().serverBase;
+    const auto restore = qScopeGuard([&] {
+        ClientSettings::current().serverBase = previousBase;
+        CardFolder::useFolder(m_cards.path());
+    });
+    ClientSettings::current().serverBase = scripted.base();
+    scripted.answerAfter(QStringLiteral("/static/pk/card/52PokerCPT.zip"), archive, 1500);
+    nlohmann::json deck = nlohmann::json::array();
+    nlohmann::json firstTen = nlohmann::json::array();
+    for (int p = 0; p < 52; ++p) {
+        deck.push_back(codes[p].toStdString());
+        firstTen.push_back(p < 10 ? codes[p].toStdString() : "0");
+    }
+    nlohmann::json data{{"data", deck.dump()},
+                        {"senduseranswerdata", deck.dump()},
+                        {"acceptuseranswerdata", firstTen.dump()},
+                        {"dzid", "77"},
+                        {"won", "红方胜"}};
+    for (const char* member :
+         {"senduser", "senduserrate", "senduserrightnum", "senduserjytime", "senduseranswertime", "senduserpkcore",
+          "acceptuser", "acceptuserrate", "acceptuserrightnum", "acceptuserjytime", "acceptuseranswertime",
+          "acceptuserpkcore", "mmtime", "create_at", "success_at", "pt", "accept_pt"})
+        data[member] = "1";
+    scripted.answer(
+        QStringLiteral("/All/pk/op/91/id/77"),
+        QByteArray::fromStdString(nlohmann::json{{"status", "ok"}, {"message", ""}, {"data", data}}.dump()));
+
+    DialogRecorder dialogs;
+    TForm_CPTpokerShow result;
+    QSignalSpy recordShown(&result, &ResultWindow::recordShown);
+    QCOMPARE(CardFolder::shared().state(), CardFolder::State::Loading);
+    result.openResult(QStringLiteral("77"));
+    QVERIFY(!result.Panel_download->isHidden());
+    QTRY_VERIFY(scripted.paths().contains(QStringLiteral("/static/pk/card/52PokerCPT.zip")));
+    QVERIFY(recordShown.wait(20000));
+    QCOMPARE(dialogs.count(), 0);
+    QVERIFY(result.Panel_download->isHidden());
+    QCOMPARE(result.dzidLabel()->text(), QStringLiteral("对战ID:77"));
+    QCOMPARE(result.sendCards[51]->mark, codes[51]);
+    QCOMPARE(result.answerCards[9]->mark, codes[9]);
+    QCOMPARE(result.answerCards[10]->mark, QStringLiteral("blank"));
+    QCOMPARE(shown(result.answerCards[9]).pixelColor(0, 70), kGreen);
+    QVERIFY(hasCross(shown(result.answerCards[10])));
 }
 
 QTEST_MAIN(CardsMatchTest)

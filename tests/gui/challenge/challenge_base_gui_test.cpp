@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "challenge_window.h"
+#include "result_opening.h"
 #include "content_pager.h"
 #include "dialog_recorder.h"
 #include "paged_table.h"
@@ -77,7 +78,19 @@ protected:
         calls << QStringLiteral("markAnswer");
         okanswer = a ? a->text(QStringLiteral("okanswer")) : QStringLiteral("(none)");
     }
-    ResultOpening* createResultWindow() override { return nullptr; }
+    ResultOpening* createResultWindow() override { return makeResult ? makeResult() : nullptr; }
+
+public:
+    std::function<ResultOpening*()> makeResult;
+};
+
+// A result window that notes the challenges it was opened for.
+class NotedResult : public QWidget, public ResultOpening
+{
+public:
+    using QWidget::QWidget;
+    void openResult(const QString& dzid) override { opened << dzid; }
+    QStringList opened;
 };
 
 const QByteArray kStart = R"({"status":"ok","message":"","pktime":"2000","data":"1234"})";
@@ -124,6 +137,7 @@ private slots:
     void secondStartRefusedWhileOneWaits();
     void hooksSeeEveryAnswer();
     void recallButtonEndsMemorising();
+    void oneResultWindowServesEveryAcceptedChallenge();
     void refusalsShowTheServersReason();
     void nothingCameCanBeSilent();
     void deeplyNestedAnswersAreUnreadable();
@@ -301,6 +315,41 @@ void ChallengeBaseTest::recallButtonEndsMemorising()
     QCOMPARE(w.phase(), Phase::Recalling);
     QCOMPARE(m_server->paths().count(QStringLiteral("/Probe/pk/op/2")), 1);
     QVERIFY(w.Button_ok->isVisible() && !w.Button_ok->isEnabled());
+    QCOMPARE(dialogs.count(), 0);
+}
+
+// Every accepted challenge shows its record in the challenge window's one result window, instead
+// of a new window each time that would stay (hidden) until the end of the program.
+void ChallengeBaseTest::oneResultWindowServesEveryAcceptedChallenge()
+{
+    DialogRecorder dialogs;
+    m_server->answer(QStringLiteral("/Probe/pk/op/1"), kStart);
+    m_server->answer(QStringLiteral("/Probe/pk/op/2"), kRecall);
+    ProbeWindow w;
+    int made = 0;
+    w.makeResult = [&w, &made] {
+        ++made;
+        return new NotedResult(&w);
+    };
+    w.show();
+    for (const char* id : {"81", "82", "83"}) {
+        m_server->answer(
+            QStringLiteral("/Probe/pk/"),
+            QStringLiteral(R"({"message":"应战成功","dzid":"%1","okanswer":""})").arg(QLatin1String(id)).toUtf8());
+        w.ButtonStartClick();
+        w.Button_okClick();
+        w.view->setText(QStringLiteral("1234"));
+        w.Button_subit->click();
+        QCOMPARE(w.phase(), Phase::Finished);
+    }
+    QCOMPARE(made, 1);
+    int resultWindows = 0;
+    for (QWidget* child : w.findChildren<QWidget*>())
+        resultWindows += dynamic_cast<NotedResult*>(child) != nullptr;
+    QCOMPARE(resultWindows, 1);
+    auto* result = dynamic_cast<NotedResult*>(w.lastResultWindow());
+    QVERIFY(result);
+    QCOMPARE(result->opened, (QStringList{QStringLiteral("81"), QStringLiteral("82"), QStringLiteral("83")}));
     QCOMPARE(dialogs.count(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -24,6 +25,7 @@
 #include "scripted_server.h"
 #include "server_access.h"
 #include "server_process.h"
+#include "skins.h"
 
 namespace {
 
@@ -138,6 +140,13 @@ void HeadsMatchTest::senderPlaysWholeMatch()
     QTest::keyClicks(w.familyEdits[0], QStringLiteral(" ") + family[first]);
     QTest::keyClicks(w.givenEdits[1], given[second]);
     grid_probe::shoot(&w, "KELVRA_HEADS_SHOTS", QStringLiteral("heads-recall.png"));
+    // Marked under the program's skin, whose style sheet paints every edit white.
+    const QPalette palette = QApplication::palette();
+    const auto unskin = qScopeGuard([palette] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(palette);
+    });
+    skins::apply(*qApp, QStringLiteral("light"));
     w.Button_subit->click();
 
     QCOMPARE(w.phase(), Phase::Finished);
@@ -151,6 +160,8 @@ void HeadsMatchTest::senderPlaysWholeMatch()
     QCOMPARE(baseOf(w.givenEdits[1]), kGreen);
     QCOMPARE(baseOf(w.familyEdits[1]), kSalmon);
     QCOMPARE(w.familyEdits[1]->toolTip(), family[second]);
+    QVERIFY(grid_probe::colourShare(w.givenEdits[0], kGreen) > 0.5);
+    QVERIFY(grid_probe::colourShare(w.familyEdits[0], kSalmon) > 0.5);
     QVERIFY(w.givenEdits[0]->isReadOnly());
     QVERIFY(w.ComboBox_lang->isEnabled() && w.ButtonStart->isEnabled());
     grid_probe::shoot(&w, "KELVRA_HEADS_SHOTS", QStringLiteral("heads-marked.png"));

@@ -2,14 +2,16 @@
 // kelvra-server with short clocks: a whole match as sender (100 pictures, the key filter, the
 // pager's messages, recall started by the clock, "0" for empty edits, the marking against
 // "okanswer"), an accepted challenge ending in the result window with the answer left
-// unmarked, content the window refuses, a result window closed during its fetch and two result
-// windows whose fetches overlap.
+// unmarked, content the window refuses, a result window closed during its fetch, two result
+// windows whose fetches overlap and one window opened again while it loads or says that an
+// answer is missing.
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -24,6 +26,7 @@
 #include "scripted_server.h"
 #include "server_access.h"
 #include "server_process.h"
+#include "skins.h"
 
 namespace {
 
@@ -67,6 +70,7 @@ private slots:
     void windowClosedWhileContentArrives();
     void resultWindowClosedDuringFetch();
     void overlappingResultWindowsBothFill();
+    void reopenedWhileLoadingOrWhileItsBoxIsUp();
 
 private:
     // Bob sends a challenge by HTTP and answers `answer`; its id.
@@ -187,6 +191,13 @@ void ImagesMatchTest::senderPlaysWholeMatch()
     for (int k = 0; k < 5; ++k)
         QTest::keyClicks(w.edits[k], QStringLiteral("1"));
     grid_probe::shoot(&w, "KELVRA_IMAGES_SHOTS", QStringLiteral("images-%1-recall.png").arg(setup));
+    // Marked under the program's skin, whose style sheet paints every edit white.
+    const QPalette palette = QApplication::palette();
+    const auto unskin = qScopeGuard([palette] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(palette);
+    });
+    skins::apply(*qApp, QStringLiteral("light"));
     w.Button_subit->click();
 
     QCOMPARE(w.phase(), Phase::Finished);
@@ -199,6 +210,7 @@ void ImagesMatchTest::senderPlaysWholeMatch()
         const QString hint = w.edits[k]->toolTip();
         QVERIFY(hint.size() == 1 && hint >= QLatin1String("1") && hint <= QLatin1String("5"));
         QCOMPARE(baseOf(w.edits[k]), hint == QLatin1String("1") ? kGreen : kSalmon);
+        QVERIFY(grid_probe::colourShare(w.edits[k], baseOf(w.edits[k])) > 0.5);
         right += hint == QLatin1String("1");
     }
     QCOMPARE(right, 1);
@@ -370,6 +382,79 @@ void ImagesMatchTest::overlappingResultWindowsBothFill()
     QVERIFY(!b.sendImages[0]->pixmap().isNull());
     QCOMPARE(a.sendEdits[0]->text().left(1), QStringLiteral("1"));
     QCOMPARE(dialogs.count(), 0);
+}
+
+// The completed-challenges table reuses the result window: opening it again while its record is
+// on the way, or while its "答案数据有错误！" box is up, ends with the last record shown whole.
+void ImagesMatchTest::reopenedWhileLoadingOrWhileItsBoxIsUp()
+{
+    const QByteArray concrete = completedRecord(QStringLiteral("JxpicPk"));
+    const QByteArray abstract = completedRecord(QStringLiteral("CxpicPk"));
+    nlohmann::json missing = nlohmann::json::parse(concrete.toStdString());
+    missing["data"]["acceptuseranswerdata"] = "";
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    scripted.answerAfter(QStringLiteral("/All/pk/op/91/id/1"), concrete, 700);
+    scripted.answer(QStringLiteral("/All/pk/op/91/id/2"), abstract);
+    scripted.answer(QStringLiteral("/All/pk/op/91/id/3"), QByteArray::fromStdString(missing.dump()));
+
+    // What the abstract record looks like alone, in a window of its own.
+    DialogRecorder dialogs;
+    TForm_CPTpicShow alone;
+    QSignalSpy shownAlone(&alone, &ResultWindow::recordShown);
+    alone.openResult(QStringLiteral("2"));
+    QVERIFY(shownAlone.wait(8000));
+    auto sameAsAlone = [&alone](const TForm_CPTpicShow& w) {
+        for (int k = 0; k < 100; ++k)
+            for (auto [mine, theirs] :
+                 {std::pair{w.sendEdits[k], alone.sendEdits[k]}, std::pair{w.acceptEdits[k], alone.acceptEdits[k]}})
+                if (mine->text() != theirs->text() || mine->toolTip() != theirs->toolTip())
+                    return false;
+        return w.dzidLabel()->text() == alone.dzidLabel()->text();
+    };
+
+    TForm_CPTpicShow w;
+    w.show();
+    QSignalSpy shown(&w, &ResultWindow::recordShown);
+    w.openResult(QStringLiteral("1"));
+    // Opened again while the first record is on its way.
+    QTimer::singleShot(300, &w, [&w] { w.openResult(QStringLiteral("2")); });
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 8000);
+    QTest::qWait(300);
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(sameAsAlone(w));
+    QCOMPARE(dialogs.count(), 0);
+
+    // A record whose acceptor's answer is missing: the box comes once the window is filled,
+    // and an opening while it is up waits for it.
+    dialogs.setAutoClose(false);
+    int shownAtBox = -1;
+    bool onlyCorrectDigitsAtBox = false;
+    QString idAtBox;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        watch.stop();
+        shownAtBox = int(shown.count());
+        idAtBox = w.dzidLabel()->text();
+        onlyCorrectDigitsAtBox = true;
+        for (QLineEdit* e : w.acceptEdits)
+            onlyCorrectDigitsAtBox &= e->text() == QStringLiteral("(%1)").arg(e->toolTip());
+        w.openResult(QStringLiteral("2")); // while the box is up
+        QTimer::singleShot(400, box, [box] { box->close(); });
+    });
+    watch.start(20);
+    w.openResult(QStringLiteral("3"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 3, 10000);
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("答案数据有错误！")});
+    QCOMPARE(shownAtBox, 2); // the box came once the record stood complete
+    QCOMPARE(idAtBox,
+             QStringLiteral("对战ID:") + TMyFun::JsonGetValueByObject(missing["data"], QStringLiteral("dzid"), true));
+    QVERIFY(onlyCorrectDigitsAtBox);
+    QVERIFY(sameAsAlone(w));
+    QCOMPARE(dialogs.count(), 1);
 }
 
 QTEST_MAIN(ImagesMatchTest)

@@ -6,17 +6,29 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <nlohmann/json.hpp>
 
+#include "TForm_CPTHistoryShow.h"
+#include "TForm_CPTListenShow.h"
 #include "TForm_CPTRecord.h"
 #include "TForm_CPTbinaryShow.h"
+#include "TForm_CPTheadShow.h"
 #include "TForm_CPTnumShow.h"
+#include "TForm_CPTpicShow.h"
+#include "TForm_CPTpokerShow.h"
+#include "TForm_wordPk.h"
+#include "card_folder.h"
+#include "grid_probe.h"
+#include "scoring_rules.h"
 #include "client_login.h"
 #include "dialog_recorder.h"
 #include "discipline_tabs.h"
@@ -118,6 +130,10 @@ private slots:
     void imageTypesShareOneWindowAndUnknownTypesOpenNothing();
     void failedOrEmptyListingsNeverStickTheTable();
     void refusedListingShowsMessageAndKeepsRows();
+    void reloadShowsTheCurrentPageAgain();
+    void scoreLabelsExplainTheScoringRule();
+    // Last: it runs the application's event loop until the program ends.
+    void resultWindowBelongsToTheMainWindow();
 
 private:
     // A records window whose first listing has arrived.
@@ -339,11 +355,12 @@ void RecordsTest::rowsOpenTheirResultWindow()
     QCOMPARE(dialogs.count(), 0);
 
     // A new records window starts with empty slots: the next opening makes a new window.
-    w.reset();
+    const QPointer<ResultWindow> numbersAlive(numbers);
+    const QPointer<ResultWindow> binaryAlive(binary);
+    w.reset(); // the result windows go with the window they belong to
+    QVERIFY(!numbersAlive && !binaryAlive);
     TForm_CPTRecord again;
     QCOMPARE(ResultWindow::inSlot<TForm_CPTnumShow>(), nullptr);
-    delete numbers;
-    delete binary;
 }
 
 void RecordsTest::imageTypesShareOneWindowAndUnknownTypesOpenNothing()
@@ -448,6 +465,109 @@ void RecordsTest::refusedListingShowsMessageAndKeepsRows()
     QTRY_COMPARE(dialogs.count(), 2);
     QCOMPARE(dialogs.last().text, QStringLiteral("数据解释错误或没有登录！"));
     QVERIFY(w->ButtonRefresh->isEnabled());
+}
+
+// The player can fetch the page shown again, by button or F5, and stays on that page.
+void RecordsTest::reloadShowsTheCurrentPageAgain()
+{
+    DialogRecorder dialogs;
+    auto w = listedWindow();
+    QVERIFY(w);
+    QCOMPARE(w->ButtonReload->text(), QStringLiteral("刷新本页"));
+    QCOMPARE(w->ButtonReload->accessibleName(), QStringLiteral("刷新本页"));
+    QVERIFY(w->ButtonReload->isVisible() && (w->ButtonReload->focusPolicy() & Qt::TabFocus));
+    QSignalSpy listed(w->RzPanel3, &PagedTable::listed);
+    w->ButtonPageDown->click();
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(w->LabelPageCur->text(), QStringLiteral("2"));
+
+    w->ButtonReload->click();
+    QTRY_COMPARE(listed.count(), 2);
+    QCOMPARE(w->LabelPageCur->text(), QStringLiteral("2"));
+    QCOMPARE(w->ListView1->rowCount(), 3);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTRY_VERIFY(w->ButtonRefresh->isEnabled());
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    QTRY_COMPARE(listed.count(), 3);
+    QCOMPARE(w->LabelPageCur->text(), QStringLiteral("2"));
+    QCOMPARE(dialogs.count(), 0);
+}
+
+// Every result window tells, on both score labels, how its discipline scores, and the labels
+// still show their prefix and the record's value.
+void RecordsTest::scoreLabelsExplainTheScoringRule()
+{
+    DialogRecorder dialogs;
+    QTemporaryDir cards;
+    CardFolder::useFolder(cards.path());
+    ClientSettings::current().serverBase = grid_probe::deadServerBase(); // no card download
+    auto restore = qScopeGuard([this] { ClientSettings::current().serverBase = m_serverBase; });
+    std::vector<std::pair<std::unique_ptr<ResultWindow>, QString>> windows;
+    windows.emplace_back(std::make_unique<TForm_CPTnumShow>(), QString::fromUtf8(scoring_rules::kNumbers));
+    windows.emplace_back(std::make_unique<TForm_CPTbinaryShow>(), QString::fromUtf8(scoring_rules::kBinary));
+    windows.emplace_back(std::make_unique<TForm_CPTListenShow>(), QString::fromUtf8(scoring_rules::kSpoken));
+    windows.emplace_back(std::make_unique<TForm_CPTpokerShow>(), QString::fromUtf8(scoring_rules::kCards));
+    windows.emplace_back(std::make_unique<TForm_wordPk>(), QString::fromUtf8(scoring_rules::kWords));
+    windows.emplace_back(std::make_unique<TForm_CPTHistoryShow>(), QString::fromUtf8(scoring_rules::kHistory));
+    windows.emplace_back(std::make_unique<TForm_CPTheadShow>(), QString::fromUtf8(scoring_rules::kHeads));
+    auto images = std::make_unique<TForm_CPTpicShow>();
+    images->setWindowTitle(QStringLiteral("抽象图形记忆对战"));
+    windows.emplace_back(std::move(images), QString::fromStdString(scoring_rules::images("抽象图形")));
+    for (const auto& [window, rule] : windows) {
+        window->Timer_show->stop();
+        for (const char* name : {"senduserpkcore", "acceptuserpkcore"}) {
+            auto* score = window->findChild<QLabel*>(QLatin1String(name));
+            QVERIFY2(score, window->metaObject()->className());
+            QCOMPARE(score->toolTip(), rule);
+            QCOMPARE(score->accessibleDescription(), rule);
+            QCOMPARE(score->text(), QStringLiteral("得分:"));
+        }
+    }
+    // A window titled by its opener is named so over the accessibility bus too.
+    QCOMPARE(windows.back().first->accessibleName(), QStringLiteral("抽象图形记忆对战"));
+    windows[1].first->setWindowTitle(QStringLiteral("二进制数字记忆对战"));
+    QCOMPARE(windows[1].first->accessibleName(), QStringLiteral("二进制数字记忆对战"));
+}
+
+// A result window opened from the table opens centred on the main window and does not keep the
+// program alive once the main window is closed.
+void RecordsTest::resultWindowBelongsToTheMainWindow()
+{
+    DialogRecorder dialogs;
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    scripted.answer(QStringLiteral("/All/pk/op/92/qytype/0/page/1"),
+                    listing({{QStringLiteral("601"), QStringLiteral("测试记录")}}));
+    scripted.answer(QStringLiteral("/All/pk/op/91/id/601"),
+                    R"({"status":"ok","message":"","data":{"dzid":"601","won":"平局"}})");
+    ResultWindowRegistry::instance().add<PictureResult>(QStringLiteral("测试记录"));
+
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("Kelvra"));
+    auto* layout = new QVBoxLayout(&mainWindow);
+    auto* records = new TForm_CPTRecord;
+    layout->addWidget(records);
+    mainWindow.resize(1200, 760);
+    QSignalSpy listed(records->RzPanel3, &PagedTable::listed);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QVERIFY(listed.wait(5000));
+    records->RzPanel3->rowButton(0)->click();
+    auto* result = ResultWindow::inSlot<PictureResult>();
+    QVERIFY(result);
+    QVERIFY(result->isVisible());
+    QCOMPARE(result->window(), result);
+    QCOMPARE(result->parentWidget(), &mainWindow);
+    QTRY_COMPARE(result->dzidLabel()->text(), QStringLiteral("对战ID:601"));
+    const QPoint offset = result->geometry().center() - mainWindow.geometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+
+    // Closing the main window ends the program's event loop although the result window shows.
+    QTimer::singleShot(0, &mainWindow, &QWidget::close);
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(3); });
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(dialogs.count(), 0);
 }
 
 QTEST_MAIN(RecordsTest)

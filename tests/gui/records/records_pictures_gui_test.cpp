@@ -1,10 +1,13 @@
 // The completed-challenges table opening the two result windows with pictures: a finished
 // names-and-faces duel and a finished concrete-images duel, played over HTTP against a real
-// kelvra-server, each opened from its row and filled with both sides' pictures and answers.
+// kelvra-server, each opened from its row and filled with both sides' pictures and answers,
+// their right and wrong marks painted under every skin (also run under X11).
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -15,10 +18,12 @@
 #include "client_login.h"
 #include "dialog_recorder.h"
 #include "discipline_tabs.h"
+#include "grid_probe.h"
 #include "paged_table.h"
 #include "result_window.h"
 #include "server_access.h"
 #include "server_process.h"
+#include "skins.h"
 #include "tab_registry.h"
 
 namespace {
@@ -61,12 +66,21 @@ QColor baseOf(const QLineEdit* e)
 }
 
 // An answer edit of a result window: shows what was typed, green when that is the correct
-// text in its hint, salmon otherwise.
-void checkMarked(const QLineEdit* e, const QString& typed)
+// text in its hint, salmon otherwise, and so it is painted on the screen.
+void checkMarked(QLineEdit* e, const QString& typed)
 {
     QVERIFY2(e->text().startsWith(typed), qPrintable(e->text()));
     QVERIFY(!e->toolTip().isEmpty());
-    QCOMPARE(baseOf(e), e->text() == e->toolTip() ? kGreen : kSalmon);
+    const QColor mark = e->text() == e->toolTip() ? kGreen : kSalmon;
+    QCOMPARE(baseOf(e), mark);
+    QVERIFY2(grid_probe::colourShare(e, mark) > 0.5,
+             qPrintable(QStringLiteral("%1: %2").arg(e->objectName()).arg(grid_probe::colourShare(e, mark))));
+}
+
+// Whether the whole text fits the edit's height (nothing cut at the top or the bottom).
+bool textFits(const QLineEdit* e)
+{
+    return e->fontMetrics().height() <= e->height() - 2;
 }
 
 void checkPictures(const QList<QLabel*>& send, const QList<QLabel*>& accept, int count)
@@ -110,14 +124,26 @@ void RecordsPicturesTest::initTestCase()
 
 void RecordsPicturesTest::rowOpensFilledResultWindow_data()
 {
+    // Under each skin the program can run with (its style sheet and, dark, its palette).
     QTest::addColumn<QString>("type");
-    QTest::newRow("names and faces") << QStringLiteral("人名头像");
-    QTest::newRow("concrete images") << QStringLiteral("具象图形");
+    QTest::addColumn<QString>("skin");
+    for (const char* skin : {"", "light", "dark"}) {
+        QTest::addRow("names and faces %s", skin) << QStringLiteral("人名头像") << QString::fromLatin1(skin);
+        QTest::addRow("concrete images %s", skin) << QStringLiteral("具象图形") << QString::fromLatin1(skin);
+    }
 }
 
 void RecordsPicturesTest::rowOpensFilledResultWindow()
 {
     QFETCH(QString, type);
+    QFETCH(QString, skin);
+    const QPalette palette = QApplication::palette();
+    const auto unskin = qScopeGuard([palette] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(palette);
+    });
+    if (!skin.isEmpty())
+        skins::apply(*qApp, skin);
     const bool faces = type == QStringLiteral("人名头像");
     const QString dzid = faces ? m_faces : m_images;
     DialogRecorder dialogs;
@@ -149,12 +175,14 @@ void RecordsPicturesTest::rowOpensFilledResultWindow()
         QCOMPARE(heads->windowTitle(), QStringLiteral("人名头像对局显示"));
         checkPictures(heads->send.images, heads->accept.images, 30);
         for (int k = 0; k < 30; ++k) {
+            QVERIFY(textFits(heads->send.given[k]) && textFits(heads->send.family[k]));
             checkMarked(heads->send.given[k], QStringLiteral("明"));
             checkMarked(heads->send.family[k], QStringLiteral("王"));
             checkMarked(heads->accept.family[k], QStringLiteral("李"));
             // A name left empty went as one space: wrong, with the correct name on hover.
             QCOMPARE(heads->accept.given[k]->text(), QStringLiteral(" "));
             QCOMPARE(baseOf(heads->accept.given[k]), kSalmon);
+            QVERIFY(grid_probe::colourShare(heads->accept.given[k], kSalmon) > 0.5);
         }
     } else {
         auto* pictures = qobject_cast<TForm_CPTpicShow*>(window.get());
@@ -166,6 +194,12 @@ void RecordsPicturesTest::rowOpensFilledResultWindow()
             checkMarked(pictures->acceptEdits[k], QStringLiteral("2"));
         }
     }
+    if (qEnvironmentVariableIsSet("KELVRA_RESULT_SHOTS"))
+        window->grab().save(
+            QDir(qEnvironmentVariable("KELVRA_RESULT_SHOTS"))
+                .filePath(QStringLiteral("%1-%2-%3.png")
+                              .arg(faces ? QStringLiteral("heads") : QStringLiteral("images"),
+                                   skin.isEmpty() ? QStringLiteral("plain") : skin, QGuiApplication::platformName())));
     QCOMPARE(dialogs.count(), 0);
 }
 

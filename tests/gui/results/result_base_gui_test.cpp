@@ -77,6 +77,7 @@ private slots:
     void preparationRunsOnTheWorker();
     void destroyedDuringWorkerFetch();
     void everyWindowFetchesItsOwnRecord();
+    void reopenedWhileLoading();
     void slotsAndRegistry();
 
 private:
@@ -168,6 +169,33 @@ void ResultBaseTest::everyWindowFetchesItsOwnRecord()
     QCOMPARE(earlier.shownContent, QStringLiteral("内容9"));
     QCOMPARE(later.shownContent, QStringLiteral("内容8"));
     QCOMPARE(dialogs.count(), 0);
+}
+
+// Opened again while its first record is still on its way (the completed-challenges table
+// reuses the window of a class): the window shows the record asked for last, whole, once.
+void ResultBaseTest::reopenedWhileLoading()
+{
+    DialogRecorder dialogs;
+    m_server->answerAfter(QStringLiteral("/All/pk/op/91/id/21"), record(QStringLiteral("21")), 600);
+    m_server->answerAfter(QStringLiteral("/All/pk/op/91/id/22"), record(QStringLiteral("22")), 300);
+    m_server->answer(QStringLiteral("/All/pk/op/91/id/23"), record(QStringLiteral("23")));
+    WorkerResult w;
+    QSignalSpy shown(&w, &ResultWindow::recordShown);
+    w.openResult(QStringLiteral("21"));
+    // Opened twice more while the window waits for the first record.
+    QTimer::singleShot(250, &w, [&w] { w.openResult(QStringLiteral("22")); });
+    QTimer::singleShot(400, &w, [&w] { w.openResult(QStringLiteral("23")); });
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 8000);
+    QTest::qWait(300);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(w.shownContent, QStringLiteral("内容23"));
+    QCOMPARE(w.dzidLabel()->text(), QStringLiteral("对战ID:23"));
+    QCOMPARE(dialogs.count(), 0);
+
+    // Opened again after it has shown its record: it loads afresh.
+    w.openResult(QStringLiteral("21"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 2, 8000);
+    QCOMPARE(w.shownContent, QStringLiteral("内容21"));
 }
 
 void ResultBaseTest::slotsAndRegistry()
