@@ -45,6 +45,10 @@ struct ChallengeTraits
     // shown otherwise).
     bool silentWhenNothingCame = false;
 
+    // Appended to the text of a start of recall whose answer cannot be read or shown (empty:
+    // the text alone).
+    QString recallErrorSuffix;
+
     // Button_ok ("开始回忆") visible while memorising; otherwise recall starts when the
     // memorise clock runs out.
     bool showRecallButton = false;

@@ -18,6 +18,7 @@
 #include "images_codec.h"
 #include "json_envelope.h"
 #include "mark_colours.h"
+#include "request_defaults.h"
 #include "server_access.h"
 
 namespace {
@@ -58,6 +59,7 @@ ChallengeTraits TForm_CPTHeadPortrait::headTraits()
     t.releaseTrace = QStringLiteral("人名头像窗口释放！");
     t.matchInBackground = true;
     t.silentWhenNothingCame = true;
+    t.recallErrorSuffix = QStringLiteral("开始回忆发生错误！");
     t.languageBox = true;
     t.tableColumns[4].title = QStringLiteral("语言");
     t.tablePageUpName = QStringLiteral("Button2");
@@ -165,8 +167,22 @@ TForm_CPTHeadPortrait::Portraits TForm_CPTHeadPortrait::portraits(const JsonEnve
 
 ChallengeWindow::AnswerPreparation TForm_CPTHeadPortrait::preparation(Stage stage) const
 {
-    // The names are read and the portraits decoded on the worker that fetched them.
+    // The start's names are read and its portraits decoded on the worker that fetched them;
+    // the recall answer comes through the window's own client and is read here.
+    if (stage == Stage::Recall)
+        return {};
     return [stage](const JsonEnvelope& answer) -> std::any { return portraits(answer, stage); };
+}
+
+std::optional<QString> TForm_CPTHeadPortrait::sendRecallRequest()
+{
+    // The start of recall goes through the window's own client (its headers and cookies; the
+    // window waits at most the time-out). A failed request is reported here: the silence kept
+    // for the background fetch's empty replies does not apply to it.
+    std::optional<QString> body = get(exchange().recallPath(), false);
+    if (!body)
+        TMyFun::ShowMessage(request_defaults::connectionError());
+    return body;
 }
 
 void TForm_CPTHeadPortrait::answerPrepared(Stage, std::any&& content)

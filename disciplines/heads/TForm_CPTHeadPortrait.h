@@ -52,6 +52,7 @@ protected:
     void setViewEnabled(bool enabled) override;
     void phaseEntered(Phase phase) override;
     ResultOpening* createResultWindow() override;
+    std::optional<QString> sendRecallRequest() override;
 
 private:
     void createImgEdt();

@@ -72,6 +72,7 @@ ChallengeTraits imagesTraits(const ImagesSetup& setup)
     t.releaseTrace = setup.caption + QStringLiteral("窗口释放！");
     t.matchInBackground = true;
     t.silentWhenNothingCame = true;
+    t.recallErrorSuffix = QStringLiteral("--开始回忆发生错误！");
     t.tableColumns[4].title = setup.languageTitle;
     t.tablePageUpName = QStringLiteral("Button2");
     t.tablePageDownName = QStringLiteral("Button1");

@@ -5,6 +5,7 @@
 // unmarked, content the window refuses, a result window closed during its fetch and two result
 // windows whose fetches overlap.
 
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +51,41 @@ void waitForTable(TForm_CPTJxpicMemory& w)
     QVERIFY(firstListing.wait()); // the table lists itself once, 500 ms after creation
 }
 
+// `count` small JPEGs in Base64, as the server sends pictures.
+nlohmann::json pictures(int count)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (int k = 0; k < count; ++k) {
+        QImage image(30, 26, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(k * 7 % 360, 200, 200));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        list.push_back(bytes.toBase64().toStdString());
+    }
+    return list;
+}
+
+QByteArray reply(const nlohmann::json& members)
+{
+    return QByteArray::fromStdString(members.dump());
+}
+
+const QString kStartPath = QStringLiteral("/JxpicPk/pk/op/1/");
+const QString kRecallPath = QStringLiteral("/JxpicPk/pk/op/2");
+
+// The concrete-images window memorising the scripted server's 100 pictures.
+void startScripted(ScriptedServer& scripted, TForm_CPTJxpicMemory& w)
+{
+    scripted.answer(
+        kStartPath,
+        reply({{"status", "ok"}, {"message", ""}, {"pktime", "60000"}, {"data", {{"image", pictures(100)}}}}));
+    w.Timer_show->stop();
+    w.ButtonStartClick();
+    QCOMPARE(w.phase(), Phase::Memorising);
+}
+
 } // namespace
 
 class ImagesMatchTest : public QObject
@@ -64,6 +100,8 @@ private slots:
     void acceptedChallengeOpensResultWindow_data();
     void acceptedChallengeOpensResultWindow();
     void shortContentIsRefused();
+    void recallFailuresAreReported_data();
+    void recallFailuresAreReported();
     void windowClosedWhileContentArrives();
     void resultWindowClosedDuringFetch();
     void overlappingResultWindowsBothFill();
@@ -370,6 +408,40 @@ void ImagesMatchTest::overlappingResultWindowsBothFill()
     QVERIFY(!b.sendImages[0]->pixmap().isNull());
     QCOMPARE(a.sendEdits[0]->text().left(1), QStringLiteral("1"));
     QCOMPARE(dialogs.count(), 0);
+}
+
+void ImagesMatchTest::recallFailuresAreReported_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // empty: the connection is dropped unanswered
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no answer: the fetch stays silent") << QByteArray() << QString();
+    QTest::newRow("refused") << reply({{"status", "fail"}, {"message", "对战已结束"}, {"mmtime", "60000"}})
+                             << QStringLiteral("对战已结束");
+    QTest::newRow("without mmtime") << reply({{"status", "ok"}, {"message", ""}})
+                                    << QStringLiteral("数据提交发生错误!--开始回忆发生错误！");
+    QTest::newRow("five pictures")
+        << reply({{"status", "ok"}, {"message", ""}, {"mmtime", "60000"}, {"data", {{"image", pictures(5)}}}})
+        << QStringLiteral("图片数据不完整：应有100张图片，收到5张。--开始回忆发生错误！");
+}
+
+// A start of recall that fails leaves the window memorising, with the failure's text followed
+// by "--开始回忆发生错误！" where the answer could not be read or shown.
+void ImagesMatchTest::recallFailuresAreReported()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shown);
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    DialogRecorder dialogs;
+    TForm_CPTJxpicMemory w(ImagesSetup::concrete());
+    startScripted(scripted, w);
+    if (answer.isEmpty())
+        scripted.drop(kRecallPath);
+    else
+        scripted.answer(kRecallPath, answer);
+    w.Button_okClick();
+    QCOMPARE(dialogs.texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+    QCOMPARE(w.phase(), Phase::Memorising);
 }
 
 QTEST_MAIN(ImagesMatchTest)
