@@ -1,5 +1,6 @@
 #include "TForm_CPTHeadPortrait.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,7 @@ TForm_CPTHeadPortrait::TForm_CPTHeadPortrait(QWidget* parent) : ChallengeWindow(
     Label_time->setFont(clock);
     Button1 = RzPanel3->findChild<QPushButton*>(QStringLiteral("Button1"));
     Button2 = RzPanel3->findChild<QPushButton*>(QStringLiteral("Button2"));
+    placeLanguageBox();
 
     ScrollBox1 = new QScrollArea(contentArea());
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -101,6 +103,24 @@ TForm_CPTHeadPortrait::TForm_CPTHeadPortrait(QWidget* parent) : ChallengeWindow(
     bottomBarLayout()->addWidget(ButtonPageDown);
     bottomBarLayout()->addWidget(LabelPage);
     bottomBarLayout()->addStretch(1);
+}
+
+void TForm_CPTHeadPortrait::placeLanguageBox()
+{
+    // A 45-px bar: "发起挑战" (83×33) at 6,6, the place of "开始回忆" beside it (kept while the
+    // button is hidden), then the language box, 75×24 at 182,11.
+    RzPanel1->setFixedHeight(45);
+    QHBoxLayout* bar = topBarLayout();
+    bar->setContentsMargins(6, 6, 6, 5); // 34 px inside: the box, centred, at 11
+    bar->setSpacing(6);
+    ButtonStart->setFixedSize(83, 33);
+    Button_ok->setFixedSize(81, 33);
+    QSizePolicy keepPlace = Button_ok->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    Button_ok->setSizePolicy(keepPlace);
+    bar->removeWidget(ComboBox_lang);
+    bar->insertWidget(bar->indexOf(Button_ok) + 1, ComboBox_lang, 0, Qt::AlignVCenter);
+    ComboBox_lang->setFixedSize(75, 24);
 }
 
 void TForm_CPTHeadPortrait::createImgEdt()

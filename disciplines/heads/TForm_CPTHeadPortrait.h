@@ -55,6 +55,7 @@ protected:
     std::optional<QString> sendRecallRequest() override;
 
 private:
+    void placeLanguageBox();
     void createImgEdt();
     void showPictures(QList<QImage> pictures);
     void setEditsEnabled(bool enabled);

@@ -84,6 +84,7 @@ private slots:
     void senderPlaysWholeMatch();
     void acceptedChallengeOpensResultWindow();
     void shortContentIsRefused();
+    void languageBoxBesideTheStartButtons();
     void recallGoesThroughTheWindowClient_data();
     void recallGoesThroughTheWindowClient();
 
@@ -252,6 +253,24 @@ void HeadsMatchTest::shortContentIsRefused()
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("人名数据不完整：应有30个人名，收到29个。")});
     QCOMPARE(w.phase(), Phase::Idle);
     QVERIFY(w.ButtonStart->isEnabled() && w.ComboBox_lang->isEnabled());
+}
+
+// The language box stands right of "发起挑战" and of the place of "开始回忆", at 182,11 in the
+// 45-px top bar, whether "开始回忆" shows or not.
+void HeadsMatchTest::languageBoxBesideTheStartButtons()
+{
+    TForm_CPTHeadPortrait w;
+    w.Timer_show->stop();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.RzPanel1->height(), 45);
+    QCOMPARE(w.ButtonStart->geometry(), QRect(6, 6, 83, 33));
+    QCOMPARE(w.ComboBox_lang->geometry(), QRect(182, 11, 75, 24));
+    w.Button_ok->setVisible(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.ComboBox_lang->geometry(), QRect(182, 11, 75, 24));
+    QVERIFY(w.Button_ok->geometry().right() < w.ComboBox_lang->x());
+    grid_probe::shoot(&w, "KELVRA_HEADS_SHOTS", QStringLiteral("heads-top-bar.png"));
 }
 
 void HeadsMatchTest::recallGoesThroughTheWindowClient_data()
