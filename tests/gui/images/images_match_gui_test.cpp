@@ -102,6 +102,7 @@ private slots:
     void shortContentIsRefused();
     void recallFailuresAreReported_data();
     void recallFailuresAreReported();
+    void digitsMoveOnToTheNextEdit();
     void windowClosedWhileContentArrives();
     void resultWindowClosedDuringFetch();
     void overlappingResultWindowsBothFill();
@@ -442,6 +443,62 @@ void ImagesMatchTest::recallFailuresAreReported()
     w.Button_okClick();
     QCOMPARE(dialogs.texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
     QCOMPARE(w.phase(), Phase::Memorising);
+}
+
+// A digit typed goes on to the next edit (its digit selected, so the next key replaces it);
+// Backspace on an empty edit goes back to the one before.
+void ImagesMatchTest::digitsMoveOnToTheNextEdit()
+{
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    DialogRecorder dialogs;
+    TForm_CPTJxpicMemory w(ImagesSetup::concrete());
+    w.show();
+    w.activateWindow(); // no window manager under Xvfb
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    startScripted(scripted, w);
+    scripted.answer(
+        kRecallPath,
+        reply({{"status", "ok"}, {"message", ""}, {"mmtime", "60000"}, {"data", {{"image", pictures(100)}}}}));
+    w.Button_okClick();
+    QCOMPARE(w.phase(), Phase::Recalling);
+    QVERIFY(w.edits[0]->hasFocus());
+
+    const auto type = [](const QString& keys) {
+        for (const QChar ch : keys)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    };
+    type(QStringLiteral("12a63"));
+    QCOMPARE(w.edits[0]->text(), QStringLiteral("1"));
+    QCOMPARE(w.edits[1]->text(), QStringLiteral("2"));
+    QCOMPARE(w.edits[2]->text(), QStringLiteral("3")); // "a" and "6" were refused where they fell
+    QVERIFY(w.edits[3]->hasFocus());
+
+    // Backspace on the empty edit goes back; the digit there is selected and goes with the next one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QVERIFY(w.edits[2]->hasFocus());
+    QCOMPARE(w.edits[2]->text(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QCOMPARE(w.edits[2]->text(), QString());
+    QVERIFY(w.edits[2]->hasFocus());
+    type(QStringLiteral("5"));
+    QCOMPARE(w.edits[2]->text(), QStringLiteral("5"));
+    QVERIFY(w.edits[3]->hasFocus());
+    // Backspace on the first edit stays there.
+    w.edits[0]->setFocus();
+    w.edits[0]->clear();
+    QTest::keyClick(w.edits[0], Qt::Key_Backspace);
+    QVERIFY(w.edits[0]->hasFocus());
+
+    // Typing down the rows scrolls the edit in focus into view; the last edit keeps the focus.
+    w.edits[98]->setFocus();
+    type(QStringLiteral("44"));
+    QCOMPARE(w.edits[99]->text(), QStringLiteral("4"));
+    QVERIFY(w.edits[99]->hasFocus());
+    const QRect shownArea(QPoint(0, w.ScrollBox1->verticalScrollBar()->value()), w.ScrollBox1->viewport()->size());
+    QVERIFY(shownArea.contains(w.edits[99]->geometry()));
+    QCOMPARE(dialogs.count(), 0);
+    grid_probe::shoot(&w, "KELVRA_IMAGES_SHOTS", QStringLiteral("images-typed.png"));
 }
 
 QTEST_MAIN(ImagesMatchTest)
