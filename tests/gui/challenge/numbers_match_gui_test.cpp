@@ -66,7 +66,7 @@ private slots:
     void failuresLeaveAWayForward();
     void badRowIdKeepsInitiateMode();
     void fontButtonsStopAtLimits();
-    void groupLinesRunBetweenCells();
+    void recallGridShowsGroupsAndCurrentCell();
 
 private:
     // Bob initiates a challenge on his own cookie store and submits it; returns its id.
@@ -353,8 +353,9 @@ void NumbersMatchTest::badRowIdKeepsInitiateMode()
 
 // The "划线" lines of every group size stand on the last pixel column of a group's last cell,
 // where the grid's own line between two cells runs, in the recall grid too (whose cells are
-// narrower than the memorise ones): no empty answer cell shows a black pixel inside it.
-void NumbersMatchTest::groupLinesRunBetweenCells()
+// narrower than the memorise ones): no empty answer cell shows a black pixel inside it. The
+// current cell is the one filled in the highlight colour.
+void NumbersMatchTest::recallGridShowsGroupsAndCurrentCell()
 {
     DialogRecorder dialogs;
     TForm_CPTnumberMemory w;
@@ -396,6 +397,21 @@ void NumbersMatchTest::groupLinesRunBetweenCells()
     w.CheckBox_playStyle->setChecked(false);
     QCOMPARE(blackInDigits(), QList<int>());
 
+    // The cell the next digit goes into is filled in the highlight colour (there is no caret),
+    // with its digit readable; the others stay plain.
+    const QColor highlight = grid->palette().color(QPalette::Highlight);
+    const auto fill = [grid](int row, int col) {
+        const QRect r = grid->visualRect(grid->model()->index(row, col));
+        return grid->viewport()->grab().toImage().pixelColor(r.right() - 1, r.top() + 1);
+    };
+    grid->setFocus();
+    grid->setCurrentCell(1, 2);
+    QTest::keyClicks(grid, QStringLiteral("71"));
+    QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("7"));
+    QCOMPARE(grid->currentColumn(), 3);
+    QCOMPARE(fill(1, 3), highlight);
+    QVERIFY(fill(1, 2) != highlight && fill(0, 0) != highlight);
+    grid_probe::shoot(&w, "KELVRA_NUMBERS_SHOTS", QStringLiteral("numbers-current-cell.png"));
     QCOMPARE(dialogs.count(), 0);
 }
 
