@@ -22,9 +22,10 @@ void MarkedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const bool current = m_showCurrent && view && view->currentIndex() == index;
     if (m_showCurrent) {
-        painter->fillRect(option.rect, current ? option.palette.brush(QPalette::Highlight)
-                                               : option.palette.brush(QPalette::Base));
+        painter->fillRect(option.rect,
+                          current ? option.palette.brush(QPalette::Highlight) : option.palette.brush(QPalette::Base));
     }
-    plain.palette.setColor(QPalette::Text, current ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
+    plain.palette.setColor(QPalette::Text,
+                           current ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
     QStyledItemDelegate::paint(painter, plain, index);
 }

@@ -382,8 +382,7 @@ void NumbersMatchTest::recallGridShowsGroupsAndCurrentCell()
         const int digits = w.ComboBox_playStyle->currentText().section(QStringLiteral("个"), 0, 0).toInt();
         QList<int> between;
         for (int last = digits - 1; last < w.gridSpec().columns && between.size() < w.gridSpec().groups[group].count;
-             last += digits)
-        {
+             last += digits) {
             // Right of the group's last cell and left of the next one: on the grid's own line.
             const int x = grid->visualRect(grid->model()->index(2, last)).right() + 1;
             QCOMPARE(grid->visualRect(grid->model()->index(2, last + 1)).left(), x + 1);
