@@ -48,6 +48,10 @@ struct ChallengeTraits
     // A submission that brought nothing back leaves the recall clock running (while it has
     // time left), so the clock sends the answer again when it runs out.
     bool recallClockOutlivesFailedSubmit = false;
+
+    // Appended to the text of a start of recall whose answer cannot be read or shown (empty:
+    // the text alone).
+    QString recallErrorSuffix;
     // Reset the buttons and enter the finished phase before the answer is sent.
     bool resetBeforeSubmit = false;
     // ComboBox_lang ("中文" / "English") in the top bar: preset from the settings' content

@@ -616,16 +616,23 @@ void ChallengeWindow::Button_okClick()
             return;
         recall = m_exchange.readRecall(body);
     }
+    const QString& suffix = m_traits.recallErrorSuffix;
     if (!recall.ok()) {
+        if (recall.failure == ExchangeFailure::Unreadable)
+            recall.message += suffix;
         showFailure(recall);
         failed();
         return;
     }
     const auto read = [&] {
-        deliver(Stage::Recall, prepared);
-        recallAnswerRead(*recall.answer);
+        try {
+            deliver(Stage::Recall, prepared);
+            recallAnswerRead(*recall.answer);
+        } catch (const ContentError& e) {
+            throw ContentError(e.userText() + suffix);
+        }
     };
-    if (!runHook(read, request_defaults::matchAnswerUnreadable())) {
+    if (!runHook(read, request_defaults::matchAnswerUnreadable() + suffix)) {
         failed();
         return;
     }

@@ -46,6 +46,8 @@ void ContentPager::ButtonPageDownClick()
         go(m_index + 1);
     else if (m_endMessages)
         TMyFun::ShowMessage2(QStringLiteral("已到最后一页!"));
+    else
+        go(m_index); // the last page back into view, wherever the view was scrolled since
 }
 
 void ContentPager::ButtonPageUpClick()
@@ -54,4 +56,6 @@ void ContentPager::ButtonPageUpClick()
         go(m_index - 1);
     else if (m_endMessages)
         TMyFun::ShowMessage2(QStringLiteral("已到第一页!"));
+    else
+        go(m_index);
 }

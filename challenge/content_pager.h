@@ -12,7 +12,8 @@ class QWidget;
 // The pager of a content view that is longer than the window (history dates, names and
 // faces, images): "上一页" / "下一页" step a page index between 0 and pages - 1 and show the
 // page; `LabelPage` shows index + 1. At either end the buttons either say so in the
-// information box ("已到第一页!", "已到最后一页!") or stay silent, as the discipline wants.
+// information box ("已到第一页!", "已到最后一页!") or silently show the end page again, as the
+// discipline wants.
 class ContentPager : public QObject
 {
     Q_OBJECT

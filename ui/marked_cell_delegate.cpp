@@ -1,9 +1,10 @@
 #include "marked_cell_delegate.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 
-MarkedCellDelegate::MarkedCellDelegate(MarkOf markOf, QObject* parent)
-    : QStyledItemDelegate(parent), m_markOf(std::move(markOf))
+MarkedCellDelegate::MarkedCellDelegate(MarkOf markOf, QObject* parent, bool showCurrent)
+    : QStyledItemDelegate(parent), m_markOf(std::move(markOf)), m_showCurrent(showCurrent)
 {
 }
 
@@ -13,9 +14,18 @@ void MarkedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         paintMarkedCell(painter, option, index.data(Qt::DisplayRole).toString(), *mark);
         return;
     }
-    // The current cell is not highlighted: the digits must stay readable while typing.
+    // No selection highlight (some styles fill the selected cell before the delegate paints):
+    // the digits must stay readable while typing. Only the current cell, when asked for, is
+    // filled, its text in the highlighted-text colour.
     QStyleOptionViewItem plain(option);
     plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    plain.palette.setColor(QPalette::Text, Qt::black);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool current = m_showCurrent && view && view->currentIndex() == index;
+    if (m_showCurrent) {
+        painter->fillRect(option.rect,
+                          current ? option.palette.brush(QPalette::Highlight) : option.palette.brush(QPalette::Base));
+    }
+    plain.palette.setColor(QPalette::Text,
+                           current ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
     QStyledItemDelegate::paint(painter, plain, index);
 }

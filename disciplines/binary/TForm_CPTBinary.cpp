@@ -26,7 +26,7 @@ DigitGridSpec TForm_CPTBinary::binaryGrid()
     spec.answerItemLimit = binary_codec::kAnswerItemLimit;
     spec.acceptsKey = binary_codec::acceptsKey;
     for (const binary_codec::GroupLines& g : binary_codec::kGroupLines)
-        spec.groups.append({QString::fromUtf16(g.item), g.step, g.count});
+        spec.groups.append({QString::fromUtf16(g.item), g.digits, g.count});
     spec.groupStart = binary_codec::kGroupStart;
     return spec;
 }

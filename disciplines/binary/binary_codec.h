@@ -20,21 +20,21 @@ constexpr int kResultRows = 20;
 // "0", "1" and Backspace are the only characters the answer grid accepts.
 bool acceptsKey(QChar ch);
 
-// The "划线" grouping: a combo item and its lines, `count` of them every `step` pixels from
-// the grid's left edge. The steps are fixed pixels, not column multiples.
+// The "划线" grouping: a combo item and its lines, at most `count` of them, one after every
+// `digits` cells of a row.
 struct GroupLines
 {
     const char16_t* item;
-    int step;
+    int digits;
     int count;
 };
 
 constexpr std::array<GroupLines, 5> kGroupLines{{
-    {u"5个数字", 130, 6},
-    {u"6个数字", 155, 5},
-    {u"9个数字", 233, 4},
-    {u"10个数字", 259, 3},
-    {u"15个数字", 388, 3},
+    {u"5个数字", 5, 6},
+    {u"6个数字", 6, 5},
+    {u"9个数字", 9, 4},
+    {u"10个数字", 10, 3},
+    {u"15个数字", 15, 3},
 }};
 // The combo starts at "6个数字".
 constexpr int kGroupStart = 1;

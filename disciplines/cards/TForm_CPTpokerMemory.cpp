@@ -65,6 +65,9 @@ ChallengeTraits TForm_CPTpokerMemory::cardTraits()
         {QStringLiteral("发起平台"), 60}, {QStringLiteral("观察时限"), 60},  {QStringLiteral("答题时限"), 60},
         {QStringLiteral("挑战数量"), 60}, {QStringLiteral("其他描述"), 70},  {QString(), 90}};
     t.tableRowCells = cardRowCells;
+    // The table's bar names its pager buttons "Button1" (previous) and "Button2" (next).
+    t.tablePageUpName = QStringLiteral("Button1");
+    t.tablePageDownName = QStringLiteral("Button2");
     return t;
 }
 
@@ -102,6 +105,11 @@ TForm_CPTpokerMemory::TForm_CPTpokerMemory(QWidget* parent) : ChallengeWindow(ca
 }
 
 TForm_CPTpokerMemory::~TForm_CPTpokerMemory() = default;
+
+QString TForm_CPTpokerMemory::initiatePath() const
+{
+    return exchange().initiatePath() + QLatin1Char('/');
+}
 
 void TForm_CPTpokerMemory::buildPanels()
 {

@@ -67,6 +67,8 @@ protected:
     void markAnswer(const JsonEnvelope* submitAnswer) override;
     ResultOpening* createResultWindow() override;
     void phaseEntered(Phase phase) override;
+    // "/CardPk/pk/op/1/": the server knows the initiate path with its final slash.
+    QString initiatePath() const override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

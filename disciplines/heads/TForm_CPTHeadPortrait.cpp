@@ -1,5 +1,6 @@
 #include "TForm_CPTHeadPortrait.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "images_codec.h"
 #include "json_envelope.h"
 #include "mark_colours.h"
+#include "request_defaults.h"
 #include "server_access.h"
 
 namespace {
@@ -51,6 +53,7 @@ ChallengeTraits TForm_CPTHeadPortrait::headTraits()
     t.releaseTrace = QStringLiteral("人名头像窗口释放！");
     t.matchInBackground = true;
     t.silentWhenNothingCame = true;
+    t.recallErrorSuffix = QStringLiteral("开始回忆发生错误！");
     t.languageBox = true;
     t.tableColumns[4].title = QStringLiteral("语言");
     t.tablePageUpName = QStringLiteral("Button2");
@@ -70,6 +73,7 @@ TForm_CPTHeadPortrait::TForm_CPTHeadPortrait(QWidget* parent) : ChallengeWindow(
     Label_time->setFont(clock);
     Button1 = RzPanel3->findChild<QPushButton*>(QStringLiteral("Button1"));
     Button2 = RzPanel3->findChild<QPushButton*>(QStringLiteral("Button2"));
+    placeLanguageBox();
 
     ScrollBox1 = new QScrollArea(contentArea());
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -92,6 +96,24 @@ TForm_CPTHeadPortrait::TForm_CPTHeadPortrait(QWidget* parent) : ChallengeWindow(
     bottomBarLayout()->addWidget(ButtonPageDown);
     bottomBarLayout()->addWidget(LabelPage);
     bottomBarLayout()->addStretch(1);
+}
+
+void TForm_CPTHeadPortrait::placeLanguageBox()
+{
+    // A 45-px bar: "发起挑战" (83×33) at 6,6, the place of "开始回忆" beside it (kept while the
+    // button is hidden), then the language box, 75×24 at 182,11.
+    RzPanel1->setFixedHeight(45);
+    QHBoxLayout* bar = topBarLayout();
+    bar->setContentsMargins(6, 6, 6, 5); // 34 px inside: the box, centred, at 11
+    bar->setSpacing(6);
+    ButtonStart->setFixedSize(83, 33);
+    Button_ok->setFixedSize(81, 33);
+    QSizePolicy keepPlace = Button_ok->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    Button_ok->setSizePolicy(keepPlace);
+    bar->removeWidget(ComboBox_lang);
+    bar->insertWidget(bar->indexOf(Button_ok) + 1, ComboBox_lang, 0, Qt::AlignVCenter);
+    ComboBox_lang->setFixedSize(75, 24);
 }
 
 void TForm_CPTHeadPortrait::createImgEdt()
@@ -158,8 +180,22 @@ TForm_CPTHeadPortrait::Portraits TForm_CPTHeadPortrait::portraits(const JsonEnve
 
 ChallengeWindow::AnswerPreparation TForm_CPTHeadPortrait::preparation(Stage stage) const
 {
-    // The names are read and the portraits decoded on the worker that fetched them.
+    // The start's names are read and its portraits decoded on the worker that fetched them;
+    // the recall answer comes through the window's own client and is read here.
+    if (stage == Stage::Recall)
+        return {};
     return [stage](const JsonEnvelope& answer) -> std::any { return portraits(answer, stage); };
+}
+
+std::optional<QString> TForm_CPTHeadPortrait::sendRecallRequest()
+{
+    // The start of recall goes through the window's own client (its headers and cookies; the
+    // window waits at most the time-out). A failed request is reported here: the silence kept
+    // for the background fetch's empty replies does not apply to it.
+    std::optional<QString> body = get(exchange().recallPath(), false);
+    if (!body)
+        TMyFun::ShowMessage(request_defaults::connectionError());
+    return body;
 }
 
 void TForm_CPTHeadPortrait::answerPrepared(Stage, std::any&& content)

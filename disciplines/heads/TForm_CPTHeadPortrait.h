@@ -52,8 +52,10 @@ protected:
     void setViewEnabled(bool enabled) override;
     void phaseEntered(Phase phase) override;
     ResultOpening* createResultWindow() override;
+    std::optional<QString> sendRecallRequest() override;
 
 private:
+    void placeLanguageBox();
     void createImgEdt();
     void showPictures(QList<QImage> pictures);
     void setEditsEnabled(bool enabled);

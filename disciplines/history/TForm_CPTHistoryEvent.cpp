@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -67,12 +68,29 @@ public:
             painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
         }
         if (index.row() == kPageLineRow) {
+            // Across the whole grid, also right of the last column; each cell of the row draws
+            // it again over the background it has just filled.
+            const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+            const int right = view ? view->viewport()->width() - 1 : option.rect.right();
             painter->setPen(QPen(Qt::red, 1));
             for (int dy : {1, 2})
-                painter->drawLine(option.rect.left(), option.rect.top() + dy, option.rect.right(),
-                                  option.rect.top() + dy);
+                painter->drawLine(0, option.rect.top() + dy, right, option.rect.top() + dy);
         }
         painter->restore();
+    }
+
+    // A year holds at most four digits: with four there, a typed character is dropped rather
+    // than replacing the year (also the key that opens the editor on a filled cell).
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const auto* editor = qobject_cast<QLineEdit*>(watched);
+            if (editor && key->key() != Qt::Key_Backspace && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                editor->text().size() >= 4)
+                return true;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
     }
 
 private:

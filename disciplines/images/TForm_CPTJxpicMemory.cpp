@@ -1,6 +1,7 @@
 #include "TForm_CPTJxpicMemory.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -68,6 +69,7 @@ ChallengeTraits imagesTraits(const ImagesSetup& setup)
     t.releaseTrace = setup.caption + QStringLiteral("窗口释放！");
     t.matchInBackground = true;
     t.silentWhenNothingCame = true;
+    t.recallErrorSuffix = QStringLiteral("--开始回忆发生错误！");
     t.tableColumns[4].title = setup.languageTitle;
     t.tablePageUpName = QStringLiteral("Button2");
     t.tablePageDownName = QStringLiteral("Button1");
@@ -136,10 +138,39 @@ void TForm_CPTJxpicMemory::createImgEdt()
             edit->setMaxLength(1);
             edit->setFrame(false);
             edit->setValidator(digits); // onlyNumber: 1-5 and backspace
+            edit->installEventFilter(this);
+            const int k = int(edits.size());
+            connect(edit, &QLineEdit::textEdited, this, [this, k](const QString& text) {
+                if (!text.isEmpty())
+                    focusEdit(k + 1, Qt::TabFocusReason);
+            });
             images << image;
             edits << edit;
         }
     }
+}
+
+void TForm_CPTJxpicMemory::focusEdit(int k, Qt::FocusReason reason)
+{
+    if (k < 0 || k >= edits.size())
+        return;
+    // As Tab would: the digit already there is selected, so the next key replaces it.
+    edits[k]->setFocus(reason);
+    ScrollBox1->ensureWidgetVisible(edits[k], 0, 20);
+}
+
+bool TForm_CPTJxpicMemory::eventFilter(QObject* watched, QEvent* event)
+{
+    // Backspace on an empty answer edit goes back to the one before.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const int k = edit ? int(edits.indexOf(edit)) : -1;
+        if (k > 0 && edit->text().isEmpty() && !edit->isReadOnly()) {
+            focusEdit(k - 1, Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return ChallengeWindow::eventFilter(watched, event);
 }
 
 void TForm_CPTJxpicMemory::setEditsEnabled(bool enabled)

@@ -73,8 +73,12 @@ protected:
     // "/JxpicPk/pk/op/1/": these two paths end in a slash.
     QString initiatePath() const override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createImgEdt();
+    // Moves the focus to answer edit k (ignored outside 0…99) and scrolls it into view.
+    void focusEdit(int k, Qt::FocusReason reason);
     void showPictures(QList<QImage> pictures);
     void setEditsEnabled(bool enabled);
 

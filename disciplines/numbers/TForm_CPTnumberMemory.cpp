@@ -19,7 +19,7 @@ DigitGridSpec TForm_CPTnumberMemory::numbersGrid()
     spec.memoriseColumnWidth = 20;
     spec.recallColumnWidth = 19;
     spec.gridSize = QSize(870, 557);
-    spec.groups = {{QStringLiteral("4个数字"), 80, 9}, {QStringLiteral("6个数字"), 120, 6}};
+    spec.groups = {{QStringLiteral("4个数字"), 4, 9}, {QStringLiteral("6个数字"), 6, 6}};
     spec.groupStart = 0;
     return spec;
 }

@@ -43,7 +43,7 @@ void prepareGrid(QTableWidget* grid, int columns, std::function<bool()> finished
                        ? MarkColour::Right
                        : MarkColour::Wrong;
         },
-        grid));
+        grid, true));
 }
 
 numbers_codec::Grid readCells(const QTableWidget* grid, int columns)

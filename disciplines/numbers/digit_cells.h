@@ -21,7 +21,8 @@ void setCellText(QTableWidget* grid, int row, int col, const QString& text);
 // An answer grid as every digit window has it: no headers, no scroll bars, no in-place
 // editor (keys go through typeKey), one cell selected at a time; the grid's marking after
 // submission: right where a digit cell equals its item of `contentItems`, wrong otherwise,
-// plain before `finished` says so and in the row-label column.
+// plain before `finished` says so and in the row-label column; the current cell filled in the
+// highlight colour, the only sign of where the next typed digit goes.
 void prepareGrid(QTableWidget* grid, int columns, std::function<bool()> finished,
                  const numbers_codec::Grid* contentItems);
 

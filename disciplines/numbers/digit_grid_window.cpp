@@ -68,7 +68,7 @@ DigitGridWindow::DigitGridWindow(const ChallengeTraits& traits, const DigitGridS
     StringGrid1->setShowGrid(false);
     StringGrid1->setFixedSize(m_spec.gridSize);
     StringGrid1->installEventFilter(this);
-    m_lines = new GroupLinesOverlay(StringGrid1->viewport());
+    m_lines = new GroupLinesOverlay(StringGrid1);
     auto* layout = new QVBoxLayout(contentArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(StringGrid1, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -84,6 +84,11 @@ DigitGridWindow::DigitGridWindow(const ChallengeTraits& traits, const DigitGridS
 bool DigitGridWindow::groupLinesOn() const
 {
     return m_lines->linesOn();
+}
+
+QList<int> DigitGridWindow::groupLineXs() const
+{
+    return m_lines->lineXs();
 }
 
 QString DigitGridWindow::cellText(int row, int col) const
@@ -233,7 +238,7 @@ void DigitGridWindow::CheckBox_playStyleClick()
         return;
     }
     const DigitGridSpec::GroupStep& g = m_spec.groups[index];
-    m_lines->setLines(CheckBox_playStyle->isChecked(), g.step, g.count);
+    m_lines->setLines(CheckBox_playStyle->isChecked(), g.digits, g.count);
 }
 
 void DigitGridWindow::ComboBox_playStyleChange()

@@ -22,9 +22,9 @@ struct DigitGridSpec
 {
     struct GroupStep
     {
-        QString item; // combo text, "6个数字"
-        int step = 0; // pixels between two lines
-        int count = 0;
+        QString item;   // combo text, "6个数字"
+        int digits = 0; // cells in a group: a line after every `digits` cells
+        int count = 0;  // lines at most
     };
 
     int columns = 40;
@@ -59,8 +59,9 @@ public:
     bool gridEditable() const { return m_editable; }
     const numbers_codec::Grid& contentItems() const { return m_content.contentItems; }
     const DigitGridSpec& gridSpec() const { return m_spec; }
-    // The grouping lines as drawn now: on/off, step and count.
+    // The grouping lines as drawn now: on/off, and the viewport x of each.
     bool groupLinesOn() const;
+    QList<int> groupLineXs() const;
 
 public slots:
     void Button1Click();

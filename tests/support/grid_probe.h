@@ -71,6 +71,20 @@ inline bool typeInto(QTableWidget* grid, int row, int col, const QString& keys)
     return true;
 }
 
+// The x of every black pixel on line y of the grid's viewport as shown (lines drawn over the
+// grid, text aside).
+inline QList<int> blackPixelsAt(QTableWidget* grid, int y)
+{
+    const QImage image = grid->viewport()->grab().toImage();
+    QList<int> xs;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() < 50 && c.green() < 50 && c.blue() < 50)
+            xs << x;
+    }
+    return xs;
+}
+
 // "http://127.0.0.1:PORT" of a loopback port nobody listens on: every request fails.
 inline QString deadServerBase()
 {

@@ -60,6 +60,12 @@ public:
         std::lock_guard lock(m_mutex);
         return m_paths;
     }
+    // The request line and headers of the latest request for `path` (empty when none came).
+    QByteArray headOf(const QString& path) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_heads.value(path);
+    }
 
 private:
     void set(const QString& path, const QByteArray& body)
@@ -85,16 +91,17 @@ private:
                 return;
         }
         const QString path = QString::fromUtf8(in.left(in.indexOf("\r\n")).split(' ').value(1));
-        m_pending.remove(s);
         std::optional<QByteArray> body;
         int delay = 0;
         {
             std::lock_guard lock(m_mutex);
             m_paths << path;
+            m_heads[path] = in.left(headEnd);
             if (m_bodies.contains(path))
                 body = m_bodies[path];
             delay = m_delays.value(path);
         }
+        m_pending.remove(s);
         if (body && body->isEmpty())
             return; // hang
         if (body && *body == QByteArray("\0", 1)) {
@@ -118,6 +125,7 @@ private:
     QHash<QString, QByteArray> m_bodies;
     QHash<QString, int> m_delays;
     QStringList m_paths;
+    QHash<QString, QByteArray> m_heads;
     QHash<QTcpSocket*, QByteArray> m_pending; // server thread only
 };
 

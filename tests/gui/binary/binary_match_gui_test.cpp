@@ -18,6 +18,7 @@
 #include "TForm_CPTbinaryShow.h"
 #include "client_login.h"
 #include "dialog_recorder.h"
+#include "grid_probe.h"
 #include "scripted_server.h"
 #include "server_access.h"
 #include "server_process.h"
@@ -79,6 +80,7 @@ private slots:
     void acceptedChallengeShowsBothMarkedGrids();
     void contentBeyondTheGrid_data();
     void contentBeyondTheGrid();
+    void groupLinesRunBetweenCells();
 
 private:
     // Bob initiates a binary challenge and answers its first `items` digits, the second one
@@ -139,12 +141,12 @@ void BinaryMatchTest::senderPlaysWholeMatch()
     QCOMPARE(w.Label2->text(), QStringLiteral("200"));
     QVERIFY(!w.gridEditable());
 
-    // "划线": lines at fixed pixels, 155 apart for "6个数字" (not 156), 259 apart for "10个数字".
+    // "划线": a line on the last pixel column of every sixth cell (26 px wide), then of every tenth.
     w.CheckBox_playStyle->setChecked(true);
-    QVERIFY(blackColumn(w.StringGrid1, 155) && blackColumn(w.StringGrid1, 775));
+    QVERIFY(blackColumn(w.StringGrid1, 155) && blackColumn(w.StringGrid1, 779));
     QVERIFY(!blackColumn(w.StringGrid1, 156));
     w.ComboBox_playStyle->setCurrentIndex(3);
-    for (int x : {259, 518, 777})
+    for (int x : {259, 519, 779})
         QVERIFY2(blackColumn(w.StringGrid1, x), qPrintable(QString::number(x)));
     QVERIFY(!blackColumn(w.StringGrid1, 155));
 
@@ -272,6 +274,52 @@ void BinaryMatchTest::acceptedChallengeShowsBothMarkedGrids()
     const auto json = nlohmann::json::parse(record.toStdString());
     const QString sent = QString::fromStdString(json.at("data").at("acceptuseranswerdata").get<std::string>());
     QCOMPARE(sent.split('|').size(), 600);
+}
+
+// The "划线" lines of every group size stand on the last pixel column of a group's last cell,
+// where the grid's own line between two cells runs, in the recall grid too (whose cells are
+// narrower than the memorise ones): no empty answer cell shows a black pixel inside it.
+void BinaryMatchTest::groupLinesRunBetweenCells()
+{
+    DialogRecorder dialogs;
+    TForm_CPTBinary w;
+    w.Timer_show->stop();
+    w.show();
+    w.ButtonStart->click();
+    QCOMPARE(w.phase(), Phase::Memorising);
+    w.Timer1->stop();
+    w.Button_okClick();
+    QCOMPARE(w.phase(), Phase::Recalling);
+    w.Timer1->stop();
+    QTableWidget* grid = w.StringGrid1;
+    const int y = grid->visualRect(grid->model()->index(2, 0)).center().y();
+    // Black pixels left of the row labels ("Row 3" is black text).
+    const int labels = grid->visualRect(grid->model()->index(2, w.gridSpec().columns)).left();
+    const auto blackInDigits = [&] {
+        QList<int> xs = grid_probe::blackPixelsAt(grid, y);
+        xs.removeIf([labels](int x) { return x >= labels; });
+        return xs;
+    };
+    for (int group = 0; group < w.ComboBox_playStyle->count(); ++group) {
+        w.ComboBox_playStyle->setCurrentIndex(group);
+        w.CheckBox_playStyle->setChecked(true);
+        const int digits = w.ComboBox_playStyle->currentText().section(QStringLiteral("个"), 0, 0).toInt();
+        QList<int> between;
+        for (int last = digits - 1; last < w.gridSpec().columns && between.size() < w.gridSpec().groups[group].count;
+             last += digits) {
+            // Right of the group's last cell and left of the next one: on the grid's own line.
+            const int x = grid->visualRect(grid->model()->index(2, last)).right() + 1;
+            QCOMPARE(grid->visualRect(grid->model()->index(2, last + 1)).left(), x + 1);
+            between << x;
+        }
+        QVERIFY(!between.isEmpty());
+        QCOMPARE(w.groupLineXs(), between);
+        QCOMPARE(blackInDigits(), between);
+        grid_probe::shoot(&w, "KELVRA_BINARY_SHOTS", QStringLiteral("binary-lines-%1.png").arg(digits));
+    }
+    w.CheckBox_playStyle->setChecked(false);
+    QCOMPARE(blackInDigits(), QList<int>());
+    QCOMPARE(dialogs.count(), 0);
 }
 
 void BinaryMatchTest::contentBeyondTheGrid_data()

@@ -123,6 +123,7 @@ private slots:
     void folderIsFilledOnceAndAgainWhenIncomplete();
     void unsafeArchiveIsRefusedAndNothingWritten();
     void senderPlaysWithMouseAndKeys();
+    void initiatePathAndPagerNames();
     void acceptedChallengeShowsBothMarkedSides();
     void practiceOpponentsChallengeEndsInTheResultWindow();
     void resultWindowWaitsForThePictures();
@@ -363,6 +364,37 @@ void CardsMatchTest::senderPlaysWithMouseAndKeys()
     QCOMPARE(w.palette[0]->picture(), QImage(w.pokerPath + deck[0] + QStringLiteral(".jpg"), "JPG"));
     QCOMPARE(w.palette[51]->picture(), QImage(w.pokerPath + deck[51] + QStringLiteral(".jpg"), "JPG"));
     shoot(&w, QStringLiteral("cards-marked.png"));
+}
+
+// The initiate request ends in a slash (the path without it is another one to the server), and
+// the table's pager buttons are "Button1" (previous) and "Button2" (next).
+void CardsMatchTest::initiatePathAndPagerNames()
+{
+    {
+        TForm_CPTpokerMemory pictures; // the card folder first, from the real server
+        pictures.Timer_show->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(CardFolder::shared().state(), CardFolder::State::Ready, 20000);
+    }
+    ScriptedServer scripted;
+    const QString previousBase = ClientSettings::current().serverBase;
+    const auto restore = qScopeGuard([&] { ClientSettings::current().serverBase = previousBase; });
+    ClientSettings::current().serverBase = scripted.base();
+    scripted.answer(QStringLiteral("/CardPk/pk/op/1/"), R"({"status":"fail","message":"今天不发牌"})");
+
+    DialogRecorder dialogs;
+    TForm_CPTpokerMemory w;
+    w.Timer_show->stop();
+    w.ButtonStart->click();
+    QCOMPARE(scripted.paths(), QStringList{QStringLiteral("/CardPk/pk/op/1/")});
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("今天不发牌")});
+    QCOMPARE(w.phase(), Phase::Idle);
+
+    auto* previous = w.RzPanel3->findChild<QPushButton*>(QStringLiteral("Button1"));
+    auto* next = w.RzPanel3->findChild<QPushButton*>(QStringLiteral("Button2"));
+    QVERIFY(previous && next);
+    QCOMPARE(previous->text(), QStringLiteral("上一页"));
+    QCOMPARE(next->text(), QStringLiteral("下一页"));
+    QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("ButtonPageUp")));
 }
 
 QString CardsMatchTest::bobSendsChallenge(int right, QStringList& deck)

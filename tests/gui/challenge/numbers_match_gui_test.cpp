@@ -14,6 +14,7 @@
 #include "TForm_CPTnumShow.h"
 #include "TForm_CPTnumberMemory.h"
 #include "dialog_recorder.h"
+#include "grid_probe.h"
 #include "server_access.h"
 #include "client_login.h"
 #include "server_process.h"
@@ -65,6 +66,7 @@ private slots:
     void failuresLeaveAWayForward();
     void badRowIdKeepsInitiateMode();
     void fontButtonsStopAtLimits();
+    void recallGridShowsGroupsAndCurrentCell();
 
 private:
     // Bob initiates a challenge on his own cookie store and submits it; returns its id.
@@ -347,6 +349,69 @@ void NumbersMatchTest::badRowIdKeepsInitiateMode()
     w.ButtonStart->click();
     QCOMPARE(dialogs.count(), 0);
     QCOMPARE(w.phase(), Phase::Memorising);
+}
+
+// The "划线" lines of every group size stand on the last pixel column of a group's last cell,
+// where the grid's own line between two cells runs, in the recall grid too (whose cells are
+// narrower than the memorise ones): no empty answer cell shows a black pixel inside it. The
+// current cell is the one filled in the highlight colour.
+void NumbersMatchTest::recallGridShowsGroupsAndCurrentCell()
+{
+    DialogRecorder dialogs;
+    TForm_CPTnumberMemory w;
+    w.Timer_show->stop();
+    w.show();
+    w.ButtonStart->click();
+    QCOMPARE(w.phase(), Phase::Memorising);
+    w.Timer1->stop();
+    w.Button_okClick();
+    QCOMPARE(w.phase(), Phase::Recalling);
+    w.Timer1->stop();
+    QTableWidget* grid = w.StringGrid1;
+    const int y = grid->visualRect(grid->model()->index(2, 0)).center().y();
+    // Black pixels left of the row labels ("Row 3" is black text).
+    const int labels = grid->visualRect(grid->model()->index(2, w.gridSpec().columns)).left();
+    const auto blackInDigits = [&] {
+        QList<int> xs = grid_probe::blackPixelsAt(grid, y);
+        xs.removeIf([labels](int x) { return x >= labels; });
+        return xs;
+    };
+    for (int group = 0; group < w.ComboBox_playStyle->count(); ++group) {
+        w.ComboBox_playStyle->setCurrentIndex(group);
+        w.CheckBox_playStyle->setChecked(true);
+        const int digits = w.ComboBox_playStyle->currentText().section(QStringLiteral("个"), 0, 0).toInt();
+        QList<int> between;
+        for (int last = digits - 1; last < w.gridSpec().columns && between.size() < w.gridSpec().groups[group].count;
+             last += digits) {
+            // Right of the group's last cell and left of the next one: on the grid's own line.
+            const int x = grid->visualRect(grid->model()->index(2, last)).right() + 1;
+            QCOMPARE(grid->visualRect(grid->model()->index(2, last + 1)).left(), x + 1);
+            between << x;
+        }
+        QVERIFY(!between.isEmpty());
+        QCOMPARE(w.groupLineXs(), between);
+        QCOMPARE(blackInDigits(), between);
+        grid_probe::shoot(&w, "KELVRA_NUMBERS_SHOTS", QStringLiteral("numbers-lines-%1.png").arg(digits));
+    }
+    w.CheckBox_playStyle->setChecked(false);
+    QCOMPARE(blackInDigits(), QList<int>());
+
+    // The cell the next digit goes into is filled in the highlight colour (there is no caret),
+    // with its digit readable; the others stay plain.
+    const QColor highlight = grid->palette().color(QPalette::Highlight);
+    const auto fill = [grid](int row, int col) {
+        const QRect r = grid->visualRect(grid->model()->index(row, col));
+        return grid->viewport()->grab().toImage().pixelColor(r.right() - 1, r.top() + 1);
+    };
+    grid->setFocus();
+    grid->setCurrentCell(1, 2);
+    QTest::keyClicks(grid, QStringLiteral("71"));
+    QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("7"));
+    QCOMPARE(grid->currentColumn(), 3);
+    QCOMPARE(fill(1, 3), highlight);
+    QVERIFY(fill(1, 2) != highlight && fill(0, 0) != highlight);
+    grid_probe::shoot(&w, "KELVRA_NUMBERS_SHOTS", QStringLiteral("numbers-current-cell.png"));
+    QCOMPARE(dialogs.count(), 0);
 }
 
 void NumbersMatchTest::fontButtonsStopAtLimits()

@@ -4,6 +4,7 @@
 // "okanswer"), an accepted challenge ending in the result window with the answer left
 // unmarked, and content the window refuses.
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,26 @@ int memorisedIndex(const QList<QImage>& memorised, const QImage& recall)
     return int(memorised.indexOf(recall));
 }
 
+// A small JPEG in Base64, as the server sends portraits.
+std::string portraitBase64(int k)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(k * 11 % 360, 200, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes.toBase64().toStdString();
+}
+
+nlohmann::json portraits(int count)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (int k = 0; k < count; ++k)
+        list.push_back(portraitBase64(k));
+    return list;
+}
+
 } // namespace
 
 class HeadsMatchTest : public QObject
@@ -65,6 +86,9 @@ private slots:
     void senderPlaysWholeMatch();
     void acceptedChallengeOpensResultWindow();
     void shortContentIsRefused();
+    void languageBoxBesideTheStartButtons();
+    void recallGoesThroughTheWindowClient_data();
+    void recallGoesThroughTheWindowClient();
 
 private:
     ServerProcess m_server;
@@ -240,6 +264,78 @@ void HeadsMatchTest::shortContentIsRefused()
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("人名数据不完整：应有30个人名，收到29个。")});
     QCOMPARE(w.phase(), Phase::Idle);
     QVERIFY(w.ButtonStart->isEnabled() && w.ComboBox_lang->isEnabled());
+}
+
+// The language box stands right of "发起挑战" and of the place of "开始回忆", at 182,11 in the
+// 45-px top bar, whether "开始回忆" shows or not.
+void HeadsMatchTest::languageBoxBesideTheStartButtons()
+{
+    TForm_CPTHeadPortrait w;
+    w.Timer_show->stop();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.RzPanel1->height(), 45);
+    QCOMPARE(w.ButtonStart->geometry(), QRect(6, 6, 83, 33));
+    QCOMPARE(w.ComboBox_lang->geometry(), QRect(182, 11, 75, 24));
+    w.Button_ok->setVisible(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.ComboBox_lang->geometry(), QRect(182, 11, 75, 24));
+    QVERIFY(w.Button_ok->geometry().right() < w.ComboBox_lang->x());
+    grid_probe::shoot(&w, "KELVRA_HEADS_SHOTS", QStringLiteral("heads-top-bar.png"));
+}
+
+void HeadsMatchTest::recallGoesThroughTheWindowClient_data()
+{
+    QTest::addColumn<QByteArray>("reply"); // empty: the connection is dropped unanswered
+    QTest::addColumn<QString>("shown");
+    const auto answer = [](const nlohmann::json& reply) { return QByteArray::fromStdString(reply.dump()); };
+    const nlohmann::json ok = {
+        {"status", "ok"}, {"message", ""}, {"mmtime", "60000"}, {"data", {{"image", portraits(30)}}}};
+    QTest::newRow("answered") << answer(ok) << QString();
+    QTest::newRow("no answer") << QByteArray() << QStringLiteral("没有登录或连接错误！");
+    QTest::newRow("refused") << answer({{"status", "fail"}, {"message", "对战已结束"}, {"mmtime", "60000"}})
+                             << QStringLiteral("对战已结束");
+    QTest::newRow("without mmtime") << answer({{"status", "ok"}, {"message", ""}})
+                                    << QStringLiteral("数据提交发生错误!开始回忆发生错误！");
+    nlohmann::json few = ok;
+    few["data"]["image"] = portraits(5);
+    QTest::newRow("five portraits") << answer(few)
+                                    << QStringLiteral("图片数据不完整：应有30张图片，收到5张。开始回忆发生错误！");
+}
+
+// The start of recall goes out through the window's own client and reports every failure:
+// one that brought nothing back as the connection error, one that could not be read or shown
+// as its text followed by "开始回忆发生错误！".
+void HeadsMatchTest::recallGoesThroughTheWindowClient()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, shown);
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    const std::vector<std::string> names(30, "王");
+    const nlohmann::json start = {{"status", "ok"},
+                                  {"message", ""},
+                                  {"pktime", "60000"},
+                                  {"data", {{"image", portraits(30)}, {"firstname", names}, {"lastname", names}}}};
+    scripted.answer(QStringLiteral("/HeadPk/pk/op/1/lang/cn"), QByteArray::fromStdString(start.dump()));
+    const QString recallPath = QStringLiteral("/HeadPk/pk/op/2");
+    if (reply.isEmpty())
+        scripted.drop(recallPath);
+    else
+        scripted.answer(recallPath, reply);
+
+    DialogRecorder dialogs;
+    TForm_CPTHeadPortrait w;
+    w.Timer_show->stop();
+    w.ButtonStartClick();
+    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(w.phase(), Phase::Memorising);
+    w.Button_okClick();
+    QCOMPARE(dialogs.texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+    QCOMPARE(w.phase(), shown.isEmpty() ? Phase::Recalling : Phase::Memorising);
+    const QByteArray head = scripted.headOf(recallPath);
+    QVERIFY2(head.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"), head.constData());
+    QVERIFY2(head.contains("\r\nAccept: text/html,"), head.constData());
 }
 
 QTEST_MAIN(HeadsMatchTest)

@@ -76,6 +76,7 @@ private slots:
     void failedSubmitIsSentAgain();
     void acceptedChallengeShowsBothAnswers();
     void scriptedContents();
+    void pagerLineAndFullYears();
 
 private:
     ServerProcess m_server;
@@ -336,6 +337,82 @@ void HistoryMatchTest::scriptedContents()
     QCOMPARE(cell(w.StringGrid1, 1, 2), QStringLiteral("事件2"));
     QCOMPARE(cell(w.StringGrid1, 2, 2), QStringLiteral("事件1"));
     w.Timer1->stop();
+}
+
+// "下一页" on page 2 brings row 40 back after the wheel scrolled away; the red line above row 31
+// runs across the whole grid; a key on a date of four digits is dropped, whether it opens the
+// editor or comes while editing, and Backspace still shortens the year.
+void HistoryMatchTest::pagerLineAndFullYears()
+{
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    DialogRecorder dialogs;
+    TForm_CPTHistoryEvent w;
+    w.Timer_show->stop();
+    w.show();
+    w.activateWindow(); // keys go to the focus widget; no window manager under Xvfb
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    scripted.answer(QStringLiteral("/HistoryPk/pk/op/1/lang/cn"), contentReply(40, false));
+    w.ButtonStart->click();
+    QCOMPARE(w.phase(), Phase::Memorising);
+    w.Timer1->stop();
+    QTableWidget* grid = w.StringGrid1;
+    QWidget* view = grid->viewport();
+    const auto rowShown = [grid, view](int row) {
+        return view->rect().contains(grid->visualRect(grid->model()->index(row, 0)));
+    };
+
+    const QRect row31 = grid->visualRect(grid->model()->index(31, 0));
+    QVERIFY(row31.top() >= 0 && row31.top() + 2 < view->height()); // its top edge is in view
+    const QImage shot = view->grab().toImage();
+    for (const int x : {2, view->width() / 2, view->width() - 3})
+        for (const int dy : {1, 2}) {
+            const QColor c = shot.pixelColor(x, row31.top() + dy);
+            QVERIFY2(c.red() > 200 && c.green() < 60 && c.blue() < 60, qPrintable(QString::number(x) + c.name()));
+        }
+    grid_probe::shoot(&w, "KELVRA_HISTORY_SHOTS", QStringLiteral("history-page-line.png"));
+
+    w.ButtonPageDown->click();
+    QCOMPARE(w.LabelPage->text(), QStringLiteral("2"));
+    QVERIFY(rowShown(40));
+    for (int turn = 0; turn < 10; ++turn) {
+        QWheelEvent up(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &up);
+    }
+    QVERIFY(!rowShown(40));
+    w.ButtonPageDown->click();
+    QCOMPARE(w.LabelPage->text(), QStringLiteral("2"));
+    QCOMPARE(grid->currentRow(), 40);
+    QVERIFY(rowShown(40));
+    w.ButtonPageUp->click();
+    QVERIFY(rowShown(1));
+
+    QStringList recall;
+    for (int i = 1; i <= 40; ++i)
+        recall << QStringLiteral("\"事件%1\"").arg(i);
+    scripted.answer(
+        QStringLiteral("/HistoryPk/pk/op/2"),
+        QStringLiteral(R"({"status":"ok","message":"","mmtime":"60000","data":[%1]})").arg(recall.join(',')).toUtf8());
+    w.Button_okClick();
+    QCOMPARE(w.phase(), Phase::Recalling);
+    w.Timer1->stop();
+    QVERIFY(grid_probe::typeInto(grid, 1, 1, QStringLiteral("1234")));
+    QCOMPARE(cell(grid, 1, 1), QStringLiteral("1234"));
+    // While editing.
+    QVERIFY(grid_probe::typeInto(grid, 1, 1, QStringLiteral("5")));
+    QCOMPARE(cell(grid, 1, 1), QStringLiteral("1234"));
+    // On the selected cell, the key that would open the editor.
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_6, Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(cell(grid, 1, 1), QStringLiteral("1234"));
+    // Backspace goes in, and then a digit.
+    QVERIFY(grid_probe::typeInto(grid, 1, 1, QStringLiteral("\b7")));
+    QVERIFY2(cell(grid, 1, 1).endsWith(QLatin1Char('7')), qPrintable(cell(grid, 1, 1)));
+    QCOMPARE(dialogs.count(), 0);
 }
 
 QTEST_MAIN(HistoryMatchTest)

@@ -6,6 +6,7 @@
 // windows whose fetches overlap and one window opened again while it loads or says that an
 // answer is missing.
 
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +54,41 @@ void waitForTable(TForm_CPTJxpicMemory& w)
     QVERIFY(firstListing.wait()); // the table lists itself once, 500 ms after creation
 }
 
+// `count` small JPEGs in Base64, as the server sends pictures.
+nlohmann::json pictures(int count)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (int k = 0; k < count; ++k) {
+        QImage image(30, 26, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(k * 7 % 360, 200, 200));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        list.push_back(bytes.toBase64().toStdString());
+    }
+    return list;
+}
+
+QByteArray reply(const nlohmann::json& members)
+{
+    return QByteArray::fromStdString(members.dump());
+}
+
+const QString kStartPath = QStringLiteral("/JxpicPk/pk/op/1/");
+const QString kRecallPath = QStringLiteral("/JxpicPk/pk/op/2");
+
+// The concrete-images window memorising the scripted server's 100 pictures.
+void startScripted(ScriptedServer& scripted, TForm_CPTJxpicMemory& w)
+{
+    scripted.answer(
+        kStartPath,
+        reply({{"status", "ok"}, {"message", ""}, {"pktime", "60000"}, {"data", {{"image", pictures(100)}}}}));
+    w.Timer_show->stop();
+    w.ButtonStartClick();
+    QCOMPARE(w.phase(), Phase::Memorising);
+}
+
 } // namespace
 
 class ImagesMatchTest : public QObject
@@ -67,6 +103,9 @@ private slots:
     void acceptedChallengeOpensResultWindow_data();
     void acceptedChallengeOpensResultWindow();
     void shortContentIsRefused();
+    void recallFailuresAreReported_data();
+    void recallFailuresAreReported();
+    void digitsMoveOnToTheNextEdit();
     void windowClosedWhileContentArrives();
     void resultWindowClosedDuringFetch();
     void overlappingResultWindowsBothFill();
@@ -455,6 +494,96 @@ void ImagesMatchTest::reopenedWhileLoadingOrWhileItsBoxIsUp()
     QVERIFY(onlyCorrectDigitsAtBox);
     QVERIFY(sameAsAlone(w));
     QCOMPARE(dialogs.count(), 1);
+}
+
+void ImagesMatchTest::recallFailuresAreReported_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // empty: the connection is dropped unanswered
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no answer: the fetch stays silent") << QByteArray() << QString();
+    QTest::newRow("refused") << reply({{"status", "fail"}, {"message", "对战已结束"}, {"mmtime", "60000"}})
+                             << QStringLiteral("对战已结束");
+    QTest::newRow("without mmtime") << reply({{"status", "ok"}, {"message", ""}})
+                                    << QStringLiteral("数据提交发生错误!--开始回忆发生错误！");
+    QTest::newRow("five pictures")
+        << reply({{"status", "ok"}, {"message", ""}, {"mmtime", "60000"}, {"data", {{"image", pictures(5)}}}})
+        << QStringLiteral("图片数据不完整：应有100张图片，收到5张。--开始回忆发生错误！");
+}
+
+// A start of recall that fails leaves the window memorising, with the failure's text followed
+// by "--开始回忆发生错误！" where the answer could not be read or shown.
+void ImagesMatchTest::recallFailuresAreReported()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shown);
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    DialogRecorder dialogs;
+    TForm_CPTJxpicMemory w(ImagesSetup::concrete());
+    startScripted(scripted, w);
+    if (answer.isEmpty())
+        scripted.drop(kRecallPath);
+    else
+        scripted.answer(kRecallPath, answer);
+    w.Button_okClick();
+    QCOMPARE(dialogs.texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+    QCOMPARE(w.phase(), Phase::Memorising);
+}
+
+// A digit typed goes on to the next edit (its digit selected, so the next key replaces it);
+// Backspace on an empty edit goes back to the one before.
+void ImagesMatchTest::digitsMoveOnToTheNextEdit()
+{
+    ScriptedServer scripted;
+    ClientSettings::current().serverBase = scripted.base();
+    DialogRecorder dialogs;
+    TForm_CPTJxpicMemory w(ImagesSetup::concrete());
+    w.show();
+    w.activateWindow(); // no window manager under Xvfb
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    startScripted(scripted, w);
+    scripted.answer(
+        kRecallPath,
+        reply({{"status", "ok"}, {"message", ""}, {"mmtime", "60000"}, {"data", {{"image", pictures(100)}}}}));
+    w.Button_okClick();
+    QCOMPARE(w.phase(), Phase::Recalling);
+    QVERIFY(w.edits[0]->hasFocus());
+
+    const auto type = [](const QString& keys) {
+        for (const QChar ch : keys)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    };
+    type(QStringLiteral("12a63"));
+    QCOMPARE(w.edits[0]->text(), QStringLiteral("1"));
+    QCOMPARE(w.edits[1]->text(), QStringLiteral("2"));
+    QCOMPARE(w.edits[2]->text(), QStringLiteral("3")); // "a" and "6" were refused where they fell
+    QVERIFY(w.edits[3]->hasFocus());
+
+    // Backspace on the empty edit goes back; the digit there is selected and goes with the next one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QVERIFY(w.edits[2]->hasFocus());
+    QCOMPARE(w.edits[2]->text(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QCOMPARE(w.edits[2]->text(), QString());
+    QVERIFY(w.edits[2]->hasFocus());
+    type(QStringLiteral("5"));
+    QCOMPARE(w.edits[2]->text(), QStringLiteral("5"));
+    QVERIFY(w.edits[3]->hasFocus());
+    // Backspace on the first edit stays there.
+    w.edits[0]->setFocus();
+    w.edits[0]->clear();
+    QTest::keyClick(w.edits[0], Qt::Key_Backspace);
+    QVERIFY(w.edits[0]->hasFocus());
+
+    // Typing down the rows scrolls the edit in focus into view; the last edit keeps the focus.
+    w.edits[98]->setFocus();
+    type(QStringLiteral("44"));
+    QCOMPARE(w.edits[99]->text(), QStringLiteral("4"));
+    QVERIFY(w.edits[99]->hasFocus());
+    const QRect shownArea(QPoint(0, w.ScrollBox1->verticalScrollBar()->value()), w.ScrollBox1->viewport()->size());
+    QVERIFY(shownArea.contains(w.edits[99]->geometry()));
+    QCOMPARE(dialogs.count(), 0);
+    grid_probe::shoot(&w, "KELVRA_IMAGES_SHOTS", QStringLiteral("images-typed.png"));
 }
 
 QTEST_MAIN(ImagesMatchTest)
