@@ -15,7 +15,27 @@
 
 #include "data_cipher.h"
 
-QImage TMyFun::base64Tojpg(const QString& imgStr)
+namespace {
+
+// The output size of the smallest libjpeg-turbo scale whose result still covers `wanted`;
+// the full size when no reduced scale does.
+QSize reducedDecodeSize(int width, int height, const QSize& wanted)
+{
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    QSize best(width, height);
+    for (int i = 0; factors && i < count; ++i) {
+        const QSize scaled(TJSCALED(width, factors[i]), TJSCALED(height, factors[i]));
+        if (scaled.width() >= wanted.width() && scaled.height() >= wanted.height() &&
+            qint64{scaled.width()} * scaled.height() < qint64{best.width()} * best.height())
+            best = scaled;
+    }
+    return best;
+}
+
+} // namespace
+
+QImage TMyFun::base64Tojpg(const QString& imgStr, const QSize& fitInto)
 {
     const std::string bytes = kelvra::cipher::base64Decode(imgStr.toStdString());
     if (bytes.empty())
@@ -31,15 +51,31 @@ QImage TMyFun::base64Tojpg(const QString& imgStr)
         throw FileError("picture is not a JPEG");
     // A forged header must not make us allocate gigabytes.
     if (width <= 0 || height <= 0 || qint64{width} * height > 64LL * 1024 * 1024)
-        throw FileError("JPEG picture too large");
+        throw PictureRefused(PictureRefused::Reason::TooLarge, "JPEG picture too large");
 
-    QImage image(width, height, QImage::Format_RGB888);
+    QSize shown(width, height), decoded(width, height);
+    if (fitInto.isValid() && (width > fitInto.width() || height > fitInto.height())) {
+        shown = shown.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        decoded = reducedDecodeSize(width, height, shown);
+        if (decoded.width() > 2 * shown.width() || decoded.height() > 2 * shown.height())
+            throw PictureRefused(PictureRefused::Reason::TooLarge, "JPEG picture too large for its place");
+    }
+
+    QImage image(decoded, QImage::Format_RGB888);
     if (image.isNull())
         throw FileError("out of memory for the picture");
-    if (tjDecompress2(tj.get(), data, size, image.bits(), width, static_cast<int>(image.bytesPerLine()), height,
-                      TJPF_RGB, 0) != 0 &&
-        tjGetErrorCode(tj.get()) != TJERR_WARNING)
-        throw FileError(std::string("picture is not a JPEG: ") + tjGetErrorStr2(tj.get()));
+    // Every libjpeg warning stops the decoder: data that ends early (or hits a marker inside
+    // the scan) would otherwise be padded out to the size the header claims, pixel by pixel,
+    // and a progressive picture may not spend thousands of scans.
+    if (tjDecompress2(tj.get(), data, size, image.bits(), decoded.width(), static_cast<int>(image.bytesPerLine()),
+                      decoded.height(), TJPF_RGB, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
+        const std::string why = tjGetErrorStr2(tj.get());
+        if (tjGetErrorCode(tj.get()) == TJERR_WARNING)
+            throw PictureRefused(PictureRefused::Reason::Incomplete, "JPEG picture incomplete: " + why);
+        throw FileError("picture is not a JPEG: " + why);
+    }
+    if (decoded != shown)
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -47,7 +47,8 @@ TForm_CPTheadShow::TForm_CPTheadShow(QWidget* parent)
     accept.box->setAccessibleName(QStringLiteral("蓝方头像区"));
     // The pictures are decoded where the record is read (on the fetch's worker).
     setRecordPreparation([](const nlohmann::json& data) -> std::any {
-        return images_codec::decodePictures(data.at("data").at("image"), heads_codec::kPortraitCount);
+        return images_codec::decodePictures(data.at("data").at("image"), heads_codec::kPortraitCount,
+                                            heads_codec::kShownSize);
     });
     finishCreate();
 }
@@ -64,7 +65,8 @@ void TForm_CPTheadShow::buildSide(Side& side, const QString& name, int left)
     QPalette white = side.panel->palette();
     white.setColor(QPalette::Window, Qt::white);
     side.panel->setPalette(white);
-    side.panel->setAccessibleName(name == QLatin1String("send") ? QStringLiteral("红方答案") : QStringLiteral("蓝方答案"));
+    side.panel->setAccessibleName(name == QLatin1String("send") ? QStringLiteral("红方答案")
+                                                                : QStringLiteral("蓝方答案"));
     QFont small = side.panel->font();
     small.setPointSize(8);
     for (int i = 0; i < kRows; ++i) {
@@ -132,7 +134,8 @@ void TForm_CPTheadShow::showAnswers(const nlohmann::json& data)
                 edit->setCursorPosition(0);
                 edit->setToolTip(correct);
                 QPalette p = edit->palette();
-                p.setColor(QPalette::Base, heads_codec::isRight(typed, correct) ? markRightColour() : markWrongColour());
+                p.setColor(QPalette::Base,
+                           heads_codec::isRight(typed, correct) ? markRightColour() : markWrongColour());
                 edit->setPalette(p);
             }
         }

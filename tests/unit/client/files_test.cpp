@@ -10,11 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <turbojpeg.h>
 #include <zip.h>
 
 #include "data_cipher.h"
 #include "server_access.h"
+#include "test_jpeg.h"
 
 namespace {
 
@@ -146,24 +146,9 @@ TEST(ZipToFile, UnreadableArchiveRaises)
 }
 
 // A w x h JPEG of one colour, made with turbojpeg.
-std::string tinyJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b)
-{
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < w * h; ++i)
-        pixels.insert(pixels.end(), {r, g, b});
-    tjhandle tj = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    const int rc = tjCompress2(tj, pixels.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_444, 95, 0);
-    std::string jpeg = rc == 0 ? std::string(reinterpret_cast<char*>(out), size) : std::string();
-    tjFree(out);
-    tjDestroy(tj);
-    return jpeg;
-}
-
 TEST(Base64Tojpg, DecodesPictureAndRejectsOtherBytes)
 {
-    const std::string jpeg = tinyJpeg(5, 3, 250, 128, 114);
+    const std::string jpeg = test_jpeg::make(5, 3, 250, 128, 114);
     ASSERT_FALSE(jpeg.empty());
     QString text = QString::fromStdString(kelvra::cipher::base64Encode(jpeg));
     text.insert(10, QStringLiteral("\r\n")); // line breaks from the wire are skipped
@@ -178,6 +163,19 @@ TEST(Base64Tojpg, DecodesPictureAndRejectsOtherBytes)
                                QString::fromStdString(kelvra::cipher::base64Encode("\x89PNG\r\n\x1a\n0000"))};
     for (const QString& bad : notJpeg)
         EXPECT_THROW(TMyFun::base64Tojpg(bad), FileError) << bad.toStdString();
+}
+
+// libjpeg only warns when the data ends before the picture its header claims is filled, and
+// would pad it out pixel by pixel: such a picture is refused as incomplete.
+TEST(Base64Tojpg, RefusesPictureWhoseDataEndsEarly)
+{
+    const std::string forged = test_jpeg::claimingSize(test_jpeg::make(16, 16, 9, 9, 9), 640, 480);
+    try {
+        (void)TMyFun::base64Tojpg(QString::fromStdString(kelvra::cipher::base64Encode(forged)));
+        FAIL() << "accepted";
+    } catch (const PictureRefused& e) {
+        EXPECT_EQ(e.reason(), PictureRefused::Reason::Incomplete) << e.what();
+    }
 }
 
 } // namespace
