@@ -109,6 +109,10 @@ public:
     // libjpeg-turbo's smallest scale (1/8) can bring into `fitInto` is refused. Without it, the
     // picture is decoded whole, up to 64 megapixels.
     static QImage base64Tojpg(const QString& imgStr, const QSize& fitInto = QSize());
+    // The card archive's bounds apply (request_defaults::kCardArchive): the download is written
+    // to disk as it arrives and fails past its bound, leaving no file; unpacking refuses an
+    // archive of too many entries, or whose entries unpack (counted as written) beyond their
+    // share or the whole archive's bound.
     static bool DownLoadFile(const QString& sUrl, const QString& sFName);
     static void ZipToFile(const QString& zipName, const QString& path); // raises FileError
     static void GetPictureName(const QString& path, QStringList& imgList);

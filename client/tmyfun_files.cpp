@@ -1,7 +1,9 @@
 #include "server_access.h"
 #include "request_defaults.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <turbojpeg.h>
 #include <zip.h>
@@ -81,20 +84,18 @@ QImage TMyFun::base64Tojpg(const QString& imgStr, const QSize& fitInto)
 
 bool TMyFun::DownLoadFile(const QString& sUrl, const QString& sFName)
 {
-    QByteArray body;
+    // Written to a temporary file beside the target as it arrives and renamed over the target
+    // only when whole, so neither a failure nor an answer passing the bound leaves anything.
+    QSaveFile file(sFName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     try {
         HttpClient client(HttpClient::Kind::Download);
         client.setConnectTimeout(request_defaults::kTimeoutMs);
         client.setReadTimeout(request_defaults::kTimeoutMs);
-        body = client.get(sUrl);
+        client.setMaxAnswerBytes(request_defaults::kCardArchive.downloadBytes);
+        client.download(sUrl, [&file](const char* data, qint64 size) { return file.write(data, size) == size; });
     } catch (...) {
-        return false;
-    }
-    // Written beside the target and renamed over it, so a failure leaves nothing behind.
-    QSaveFile file(sFName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(body) != body.size()) {
         file.cancelWriting();
         return false;
     }
@@ -126,7 +127,9 @@ QString safeEntryPath(zip_t* zip, zip_uint64_t index, const QString& name)
     return path;
 }
 
-void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target)
+// Writes one entry, refusing it once it has written more than `bound` bytes: the sizes an
+// archive declares are not trusted.
+qint64 extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, qint64 bound)
 {
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(zip, index, 0), &zip_fclose);
     if (!entry)
@@ -135,17 +138,45 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target)
     if (!out.open(QIODevice::WriteOnly))
         throw FileError("cannot write " + target.toStdString());
     char buffer[64 * 1024];
+    qint64 written = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
         if (n < 0)
             throw FileError("cannot read " + target.toStdString() + ": " + zip_file_strerror(entry.get()));
         if (n == 0)
             break;
+        written += n;
+        if (written > bound)
+            throw FileError("refused archive entry unpacking beyond its bound: " + target.toStdString());
         if (out.write(buffer, n) != n)
             throw FileError("cannot write " + target.toStdString());
     }
     if (!out.commit())
         throw FileError("cannot write " + target.toStdString());
+    return written;
+}
+
+// What entry `index` declares it unpacks to, and the most it may: `ratio` times what it packs
+// (plus an allowance), never more than `left`, what the whole archive has left. Raises when
+// the entry declares more than it may.
+struct EntrySize
+{
+    qint64 declared;
+    qint64 bound;
+};
+EntrySize entrySize(zip_t* zip, zip_uint64_t index, qint64 left)
+{
+    const request_defaults::ArchiveLimits& limits = request_defaults::kCardArchive;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_COMP_SIZE))
+        throw FileError(std::string("unreadable archive entry: ") + zip_strerror(zip));
+    const qint64 packed = static_cast<qint64>(std::min<zip_uint64_t>(stat.comp_size, limits.unpackedBytes));
+    const qint64 bound = std::max<qint64>(0, std::min(left, packed * limits.ratio + limits.ratioAllowance));
+    const zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    if (declared > static_cast<zip_uint64_t>(bound))
+        throw FileError("refused archive entry of " + std::to_string(declared) + " bytes unpacked");
+    return {static_cast<qint64>(declared), bound};
 }
 
 } // namespace
@@ -162,9 +193,14 @@ void TMyFun::ZipToFile(const QString& zipName, const QString& path)
         throw FileError("cannot open " + zipName.toStdString() + ": " + text);
     }
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    const request_defaults::ArchiveLimits& limits = request_defaults::kCardArchive;
+    if (count > limits.entries)
+        throw FileError("refused archive of " + std::to_string(count) + " entries");
 
-    // Every name is checked before anything is written: a hostile archive is refused whole.
+    // Every name and declared size is checked before anything is written: a hostile archive is
+    // refused whole.
     QList<QString> entries;
+    qint64 declaredLeft = limits.unpackedBytes;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw)
@@ -174,12 +210,22 @@ void TMyFun::ZipToFile(const QString& zipName, const QString& path)
         if (relative.isEmpty() && !name.isEmpty())
             throw FileError("refused archive entry outside the target folder: " + name.toStdString());
         entries.append(relative);
+        // What it declares, against the bounds; what it really unpacks is counted below.
+        declaredLeft -= entrySize(zip.get(), static_cast<zip_uint64_t>(i), declaredLeft).declared;
     }
 
     const QDir root(path);
     if (!root.mkpath(QStringLiteral(".")))
         throw FileError("cannot create " + path.toStdString());
     const QString rootPath = QDir::cleanPath(root.absolutePath());
+    // The sizes declared are not trusted: each entry is counted as it is written and cut off
+    // past its bound, and a refused archive takes the files written before it away again.
+    qint64 left = limits.unpackedBytes;
+    QStringList written;
+    auto removeWritten = qScopeGuard([&written] {
+        for (const QString& file : written)
+            QFile::remove(file);
+    });
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString& relative = entries.at(i);
         if (relative.isEmpty())
@@ -196,8 +242,11 @@ void TMyFun::ZipToFile(const QString& zipName, const QString& path)
         }
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
             throw FileError("cannot create folder for " + target.toStdString());
-        extractEntry(zip.get(), static_cast<zip_uint64_t>(i), target);
+        const auto index = static_cast<zip_uint64_t>(i);
+        left -= extractEntry(zip.get(), index, target, entrySize(zip.get(), index, left).bound);
+        written << target;
     }
+    removeWritten.dismiss();
 }
 
 void TMyFun::GetPictureName(const QString& path, QStringList& imgList)

@@ -57,6 +57,7 @@ ChallengeTraits TForm_CPTHeadPortrait::headTraits()
     t.layoutError = QStringLiteral("生成头像发生错误");
     t.releaseTrace = QStringLiteral("人名头像窗口释放！");
     t.matchInBackground = true;
+    t.maxAnswerBytes = request_defaults::kMaxPictureAnswerBytes;
     t.silentWhenNothingCame = true;
     t.languageBox = true;
     t.tableColumns[4].title = QStringLiteral("语言");

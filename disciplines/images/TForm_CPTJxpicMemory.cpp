@@ -75,6 +75,7 @@ ChallengeTraits imagesTraits(const ImagesSetup& setup)
     t.layoutError = setup.layoutError;
     t.releaseTrace = setup.caption + QStringLiteral("窗口释放！");
     t.matchInBackground = true;
+    t.maxAnswerBytes = request_defaults::kMaxPictureAnswerBytes;
     t.silentWhenNothingCame = true;
     t.tableColumns[4].title = setup.languageTitle;
     t.tablePageUpName = QStringLiteral("Button2");

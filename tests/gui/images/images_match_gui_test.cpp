@@ -21,6 +21,7 @@
 #include "client_login.h"
 #include "dialog_recorder.h"
 #include "grid_probe.h"
+#include "request_defaults.h"
 #include "scripted_server.h"
 #include "server_access.h"
 #include "server_process.h"
@@ -302,23 +303,30 @@ void ImagesMatchTest::shortContentIsRefused()
     oversized[7] = base64(test_jpeg::claimingSize(small, 8192, 8192));
     nlohmann::json endsEarly = images;
     endsEarly[9] = base64(test_jpeg::claimingSize(small, 400, 300));
+    // An answer longer than a content answer can be fails as one that never came: quietly.
+    const std::string padding(request_defaults::kMaxPictureAnswerBytes, ' ');
     const struct
     {
         nlohmann::json images;
-        QString message;
+        QString message; // empty: none
+        std::string padding = {};
     } cases[] = {{short99, QStringLiteral("图片数据不完整：应有100张图片，收到99张。")},
                  {broken, QStringLiteral("第5张图片无法解码。")},
                  {oversized, QStringLiteral("图片数据不完整：第8张图片的尺寸超出显示范围。")},
-                 {endsEarly, QStringLiteral("图片数据不完整：第10张图片的数据提前结束。")}};
+                 {endsEarly, QStringLiteral("图片数据不完整：第10张图片的数据提前结束。")},
+                 {images, QString(), padding}};
     for (const auto& c : cases) {
-        const nlohmann::json reply = {
-            {"status", "ok"}, {"message", ""}, {"pktime", "60000"}, {"data", {{"image", c.images}}}};
+        const nlohmann::json reply = {{"status", "ok"},
+                                      {"message", ""},
+                                      {"pktime", "60000"},
+                                      {"data", {{"image", c.images}}},
+                                      {"pad", c.padding}};
         scripted.answer(QStringLiteral("/JxpicPk/pk/op/1/"), QByteArray::fromStdString(reply.dump()));
         DialogRecorder dialogs;
         TForm_CPTJxpicMemory w(ImagesSetup::concrete());
         w.Timer_show->stop();
         w.ButtonStartClick();
-        QCOMPARE(dialogs.texts(), QStringList{c.message});
+        QCOMPARE(dialogs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         QCOMPARE(w.phase(), Phase::Idle);
         QVERIFY(w.ButtonStart->isEnabled());
     }

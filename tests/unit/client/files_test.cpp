@@ -136,6 +136,64 @@ TEST(ZipToFile, RefusesWholeArchiveThatWouldEscape)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/kelvra-evil-absolute.txt")));
 }
 
+// `zip` (bytes of a file libzip wrote) with the unpacked size of entry `name`, in its local and
+// its central header, replaced by `size`: an archive that lies about what it unpacks to.
+QByteArray declaringSize(QByteArray zip, const QByteArray& name, quint32 size)
+{
+    const auto patch = [&](const QByteArray& signature, int sizeAt, int nameAt) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+            if (zip.mid(at + nameAt, name.size()) == name)
+                for (int b = 0; b < 4; ++b)
+                    zip[at + sizeAt + b] = char((size >> (8 * b)) & 0xff);
+    };
+    patch(QByteArray("PK\x03\x04", 4), 22, 30);
+    patch(QByteArray("PK\x01\x02", 4), 24, 46);
+    return zip;
+}
+
+// Zip bombs: an archive of a kilobyte or so must not unpack to megabytes, whatever it declares.
+TEST(ZipToFile, RefusesArchivesUnpackingBeyondTheirBounds)
+{
+    std::vector<std::pair<std::string, std::string>> manyEntries;
+    for (int i = 0; i < 300; ++i)
+        manyEntries.push_back({std::to_string(i) + ".jpg", "x"});
+    std::string noise(3 << 20, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    std::vector<std::pair<std::string, std::string>> tooMuchTogether; // ~36 MiB that barely packs
+    for (int i = 0; i < 12; ++i)
+        tooMuchTogether.push_back({std::to_string(i) + ".jpg", noise + char(i)});
+    const std::vector<std::pair<std::string, std::string>> bomb = {{"good.jpg", "ok"},
+                                                                   {"bomb.jpg", std::string(48 << 20, '\0')}};
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool lying; // "bomb.jpg" declares 1000 bytes unpacked
+    } cases[] = {
+        {"300 entries", manyEntries, false},
+        {"entries together beyond the whole bound", tooMuchTogether, false},
+        {"48 MiB of zeros declared", bomb, false},
+        {"48 MiB of zeros declared as 1000 bytes", bomb, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString zipPath = dir.filePath(QStringLiteral("bomb.zip"));
+        makeZip(zipPath, c.entries);
+        if (c.lying) {
+            QFile zip(zipPath);
+            ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+            const QByteArray lie = declaringSize(zip.readAll(), "bomb.jpg", 1000);
+            zip.seek(0);
+            zip.write(lie);
+        }
+        const QString target = dir.filePath(QStringLiteral("out"));
+        EXPECT_THROW(TMyFun::ZipToFile(zipPath, target), FileError);
+        EXPECT_EQ(filesBelow(dir.path()), QStringList{"bomb.zip"}); // not even the harmless entry
+    }
+}
+
 TEST(ZipToFile, UnreadableArchiveRaises)
 {
     QTemporaryDir dir;
