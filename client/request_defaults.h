@@ -16,12 +16,12 @@ constexpr int kTimeoutMs = 10000;
 constexpr qint64 kMiB = 1024 * 1024;
 // Login, listings, the text disciplines' match answers (the largest are a few kilobytes).
 constexpr qint64 kMaxTextAnswerBytes = 4 * kMiB;
-// A match answer carrying 100 pictures (about 3 kB each as Base64).
+// A match answer carrying 100 pictures (a few kilobytes each as Base64).
 constexpr qint64 kMaxPictureAnswerBytes = 16 * kMiB;
 // A result record: the picture disciplines' hold their 100 pictures.
 constexpr qint64 kMaxResultRecordBytes = 16 * kMiB;
 
-// The card archive: 53 small JPEGs (about 300 kB zipped and unpacked). Its download is written
+// The card archive: 53 small JPEGs (a few hundred kilobytes, zipped or not). Its download is written
 // to disk as it comes, and unpacking counts what it writes.
 struct ArchiveLimits
 {
