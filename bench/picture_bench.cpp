@@ -77,8 +77,8 @@ double threadCpuMs()
 
 // Presses "发起挑战" `iterations` times in `window` and measures the floor next to it.
 template <class Window>
-bool measure(Window& window, const QString& path, int count, int iterations, const QString& jar,
-             const QString& workDir, bool withFloor, Figures& f)
+bool measure(Window& window, const QString& path, int count, int iterations, const QString& jar, const QString& workDir,
+             bool withFloor, Figures& f)
 {
     UiStallSampler sampler;
     for (int i = 0; i < iterations; ++i) {
@@ -129,7 +129,7 @@ bool measure(Window& window, const QString& path, int count, int iterations, con
             }
         const double djpegMs = t.nsecsElapsed() / 1e6;
         t.restart();
-        images_codec::decodePictures(images, count);
+        images_codec::decodePictures(images, count, window.images[0]->size());
         f.inProcess.push_back(t.nsecsElapsed() / 1e6);
         f.curl.push_back(curlMs);
         f.djpeg.push_back(djpegMs);

@@ -11,6 +11,7 @@
 
 #include "match_exchange.h"
 #include "paged_table.h"
+#include "request_defaults.h"
 
 // Which way a match clock runs: down from the limit the server sent (reaching 00:00:00 ends
 // the phase), or up from 00:00:00 with no limit.
@@ -41,6 +42,8 @@ struct ChallengeTraits
     // The start and start-recall requests wait in the background fetch (the window stays
     // responsive) instead of on the window client.
     bool matchInBackground = false;
+    // The most a match answer may hold (request_defaults.h).
+    qint64 maxAnswerBytes = request_defaults::kMaxTextAnswerBytes;
     // When a background request brings nothing back, say nothing (the connection message is
     // shown otherwise).
     bool silentWhenNothingCame = false;

@@ -81,6 +81,7 @@ ChallengeWindow::ChallengeWindow(const ChallengeTraits& traits, QWidget* parent)
     accPkId = 0;
 
     IdHTTP1 = std::make_unique<HttpClient>(HttpClient::Kind::Window);
+    IdHTTP1->setMaxAnswerBytes(m_traits.maxAnswerBytes);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -293,6 +294,7 @@ bool ChallengeWindow::fetchInBackground(const QString& path, Stage stage, Read r
     };
     auto job = std::make_shared<Job>();
     job->client = TMyFun::backgroundClient();
+    job->client->setMaxAnswerBytes(traits().maxAnswerBytes);
     const QString url = TMyFun::serverUrl(path);
     const AnswerPreparation prepare = preparation(stage);
     QPointer<ChallengeWindow> alive(this);

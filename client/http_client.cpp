@@ -5,6 +5,7 @@
 #include "cookie_store.h"
 #include "curl_global.h"
 #include "http_transport.h"
+#include "request_defaults.h"
 
 QByteArray encodeForm(const FormFields& fields)
 {
@@ -35,7 +36,8 @@ QByteArray encodeForm(const FormFields& fields)
     return body;
 }
 
-HttpClient::HttpClient(Kind kind, CookieStore* store) : m_kind(kind), m_store(nullptr)
+HttpClient::HttpClient(Kind kind, CookieStore* store)
+    : m_kind(kind), m_store(nullptr), m_maxAnswerBytes(request_defaults::kMaxTextAnswerBytes)
 {
     if (kind == Kind::Download)
         return;
@@ -61,7 +63,13 @@ QByteArray HttpClient::post(const QString& url, const FormFields& fields)
     return perform(url, &body);
 }
 
-QByteArray HttpClient::perform(const QString& url, const QByteArray* postBody)
+void HttpClient::download(const QString& url, const std::function<bool(const char*, qint64)>& sink)
+{
+    perform(url, nullptr, sink);
+}
+
+QByteArray HttpClient::perform(const QString& url, const QByteArray* postBody,
+                               const std::function<bool(const char*, qint64)>& sink)
 {
     std::string error;
     const http_transport::Transport* transport = http_transport::get(&error);
@@ -73,6 +81,8 @@ QByteArray HttpClient::perform(const QString& url, const QByteArray* postBody)
     request.kind = m_kind;
     request.connectTimeoutMs = m_connectTimeoutMs;
     request.readTimeoutMs = m_readTimeoutMs;
+    request.maxBodyBytes = m_maxAnswerBytes;
+    request.sink = sink;
     // Through the kept reference: the store itself may be gone by the time a worker runs.
     if (m_shareKeepAlive)
         request.share = cookieShareHandle(m_shareKeepAlive);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -48,19 +49,28 @@ public:
 
     void setReadTimeout(int ms) { m_readTimeoutMs = ms; }
     void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
+    // The most an answer may hold (request_defaults.h); a longer one raises HttpError, once
+    // its announced length or the bytes received pass the bound. Defaults to
+    // request_defaults::kMaxTextAnswerBytes; 0 or less: no bound.
+    void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
 
     // Bodies are returned as received (bytes); getText/postText decode them as UTF-8.
     QByteArray get(const QString& url);
     QByteArray post(const QString& url, const FormFields& fields);
     QString getText(const QString& url) { return QString::fromUtf8(get(url)); }
     QString postText(const QString& url, const FormFields& fields) { return QString::fromUtf8(post(url, fields)); }
+    // GET whose body goes to `sink` as it arrives, never held whole; `sink` returning false
+    // ends the transfer, which then raises HttpError.
+    void download(const QString& url, const std::function<bool(const char* data, qint64 size)>& sink);
 
 private:
-    QByteArray perform(const QString& url, const QByteArray* postBody);
+    QByteArray perform(const QString& url, const QByteArray* postBody,
+                       const std::function<bool(const char*, qint64)>& sink = {});
 
     Kind m_kind;
     CookieStore* m_store;
     std::shared_ptr<void> m_shareKeepAlive; // the store's share outlives a detached request
     int m_readTimeoutMs = 10000;
     int m_connectTimeoutMs = 10000;
+    qint64 m_maxAnswerBytes;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,13 +27,20 @@ struct Request
     int connectTimeoutMs = 0; // 0 or less: no limit
     int readTimeoutMs = 0;    // idle limit: nothing sent or received for this long
     void* share = nullptr;    // a cookie share of newShare(), or none
+    // The most body bytes taken; a longer answer is refused (as soon as its announced length
+    // shows it, else where it passes the bound) with Reply::tooLarge set. 0 or less: no bound.
+    qint64 maxBodyBytes = 0;
+    // When set, the body goes here piece by piece instead of into Reply::body; returning false
+    // ends the transfer as a failure.
+    std::function<bool(const char* data, qint64 size)> sink;
 };
 
 struct Reply
 {
     bool ok = false;
     QByteArray body;
-    std::string error; // connection failure, time-out or "HTTP <status>" for a status of 400 and above
+    std::string error;     // connection failure, time-out or "HTTP <status>" for a status of 400 and above
+    bool tooLarge = false; // refused for passing Request::maxBodyBytes
 };
 
 class Transport

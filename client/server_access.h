@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,23 @@ class FileError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Raised by base64Tojpg for a JPEG it reads but will not show: its data ends early or is
+// damaged, or it is far larger than the place it was asked to fit into.
+class PictureRefused : public FileError
+{
+public:
+    enum class Reason
+    {
+        Incomplete,
+        TooLarge
+    };
+    PictureRefused(Reason reason, const std::string& what) : FileError(what), m_reason(reason) {}
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 // Stateless utility operations. Never instantiated.
@@ -85,14 +103,23 @@ public:
     static QString JsonGetValueByObject(const nlohmann::json& object, const QString& valueName, bool asText);
 
     // --- files ---
-    static QImage base64Tojpg(const QString& imgStr);                // raises FileError
+    // Raises FileError. With `fitInto` given, the picture comes back scaled down to fit into it
+    // (aspect kept; a smaller picture stays as it is): libjpeg-turbo decodes it at a reduced
+    // scale, so the full-size pixels are never held. A picture more than twice as large as
+    // libjpeg-turbo's smallest scale (1/8) can bring into `fitInto` is refused. Without it, the
+    // picture is decoded whole, up to 64 megapixels.
+    static QImage base64Tojpg(const QString& imgStr, const QSize& fitInto = QSize());
+    // The card archive's bounds apply (request_defaults::kCardArchive): the download is written
+    // to disk as it arrives and fails past its bound, leaving no file; unpacking refuses an
+    // archive of too many entries, or whose entries unpack (counted as written) beyond their
+    // share or the whole archive's bound.
     static bool DownLoadFile(const QString& sUrl, const QString& sFName);
     static void ZipToFile(const QString& zipName, const QString& path); // raises FileError
     static void GetPictureName(const QString& path, QStringList& imgList);
 
     // --- dialogs (routed through the installed DialogService) ---
-    static void ShowMessage(const QString& str);   // notification dialog, one at a time
-    static void ShowMessage2(const QString& str);  // information box
-    static bool AskQuestion(const QString& str);   // yes/no question; true only for Yes
+    static void ShowMessage(const QString& str);     // notification dialog, one at a time
+    static void ShowMessage2(const QString& str);    // information box
+    static bool AskQuestion(const QString& str);     // yes/no question; true only for Yes
     static void StandardMessage(const QString& str); // the toolkit's standard message box
 };

@@ -1,7 +1,9 @@
 #include "server_access.h"
 #include "request_defaults.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -9,13 +11,34 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <turbojpeg.h>
 #include <zip.h>
 
 #include "data_cipher.h"
 
-QImage TMyFun::base64Tojpg(const QString& imgStr)
+namespace {
+
+// The output size of the smallest libjpeg-turbo scale whose result still covers `wanted`;
+// the full size when no reduced scale does.
+QSize reducedDecodeSize(int width, int height, const QSize& wanted)
+{
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    QSize best(width, height);
+    for (int i = 0; factors && i < count; ++i) {
+        const QSize scaled(TJSCALED(width, factors[i]), TJSCALED(height, factors[i]));
+        if (scaled.width() >= wanted.width() && scaled.height() >= wanted.height() &&
+            qint64{scaled.width()} * scaled.height() < qint64{best.width()} * best.height())
+            best = scaled;
+    }
+    return best;
+}
+
+} // namespace
+
+QImage TMyFun::base64Tojpg(const QString& imgStr, const QSize& fitInto)
 {
     const std::string bytes = kelvra::cipher::base64Decode(imgStr.toStdString());
     if (bytes.empty())
@@ -31,34 +54,48 @@ QImage TMyFun::base64Tojpg(const QString& imgStr)
         throw FileError("picture is not a JPEG");
     // A forged header must not make us allocate gigabytes.
     if (width <= 0 || height <= 0 || qint64{width} * height > 64LL * 1024 * 1024)
-        throw FileError("JPEG picture too large");
+        throw PictureRefused(PictureRefused::Reason::TooLarge, "JPEG picture too large");
 
-    QImage image(width, height, QImage::Format_RGB888);
+    QSize shown(width, height), decoded(width, height);
+    if (fitInto.isValid() && (width > fitInto.width() || height > fitInto.height())) {
+        shown = shown.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        decoded = reducedDecodeSize(width, height, shown);
+        if (decoded.width() > 2 * shown.width() || decoded.height() > 2 * shown.height())
+            throw PictureRefused(PictureRefused::Reason::TooLarge, "JPEG picture too large for its place");
+    }
+
+    QImage image(decoded, QImage::Format_RGB888);
     if (image.isNull())
         throw FileError("out of memory for the picture");
-    if (tjDecompress2(tj.get(), data, size, image.bits(), width, static_cast<int>(image.bytesPerLine()), height,
-                      TJPF_RGB, 0) != 0 &&
-        tjGetErrorCode(tj.get()) != TJERR_WARNING)
-        throw FileError(std::string("picture is not a JPEG: ") + tjGetErrorStr2(tj.get()));
+    // Every libjpeg warning stops the decoder: data that ends early (or hits a marker inside
+    // the scan) would otherwise be padded out to the size the header claims, pixel by pixel,
+    // and a progressive picture may not spend thousands of scans.
+    if (tjDecompress2(tj.get(), data, size, image.bits(), decoded.width(), static_cast<int>(image.bytesPerLine()),
+                      decoded.height(), TJPF_RGB, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
+        const std::string why = tjGetErrorStr2(tj.get());
+        if (tjGetErrorCode(tj.get()) == TJERR_WARNING)
+            throw PictureRefused(PictureRefused::Reason::Incomplete, "JPEG picture incomplete: " + why);
+        throw FileError("picture is not a JPEG: " + why);
+    }
+    if (decoded != shown)
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
 bool TMyFun::DownLoadFile(const QString& sUrl, const QString& sFName)
 {
-    QByteArray body;
+    // Written to a temporary file beside the target as it arrives and renamed over the target
+    // only when whole, so neither a failure nor an answer passing the bound leaves anything.
+    QSaveFile file(sFName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     try {
         HttpClient client(HttpClient::Kind::Download);
         client.setConnectTimeout(request_defaults::kTimeoutMs);
         client.setReadTimeout(request_defaults::kTimeoutMs);
-        body = client.get(sUrl);
+        client.setMaxAnswerBytes(request_defaults::kCardArchive.downloadBytes);
+        client.download(sUrl, [&file](const char* data, qint64 size) { return file.write(data, size) == size; });
     } catch (...) {
-        return false;
-    }
-    // Written beside the target and renamed over it, so a failure leaves nothing behind.
-    QSaveFile file(sFName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(body) != body.size()) {
         file.cancelWriting();
         return false;
     }
@@ -90,7 +127,9 @@ QString safeEntryPath(zip_t* zip, zip_uint64_t index, const QString& name)
     return path;
 }
 
-void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target)
+// Writes one entry, refusing it once it has written more than `bound` bytes: the sizes an
+// archive declares are not trusted.
+qint64 extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, qint64 bound)
 {
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(zip, index, 0), &zip_fclose);
     if (!entry)
@@ -99,17 +138,45 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target)
     if (!out.open(QIODevice::WriteOnly))
         throw FileError("cannot write " + target.toStdString());
     char buffer[64 * 1024];
+    qint64 written = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
         if (n < 0)
             throw FileError("cannot read " + target.toStdString() + ": " + zip_file_strerror(entry.get()));
         if (n == 0)
             break;
+        written += n;
+        if (written > bound)
+            throw FileError("refused archive entry unpacking beyond its bound: " + target.toStdString());
         if (out.write(buffer, n) != n)
             throw FileError("cannot write " + target.toStdString());
     }
     if (!out.commit())
         throw FileError("cannot write " + target.toStdString());
+    return written;
+}
+
+// What entry `index` declares it unpacks to, and the most it may: `ratio` times what it packs
+// (plus an allowance), never more than `left`, what the whole archive has left. Raises when
+// the entry declares more than it may.
+struct EntrySize
+{
+    qint64 declared;
+    qint64 bound;
+};
+EntrySize entrySize(zip_t* zip, zip_uint64_t index, qint64 left)
+{
+    const request_defaults::ArchiveLimits& limits = request_defaults::kCardArchive;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_COMP_SIZE))
+        throw FileError(std::string("unreadable archive entry: ") + zip_strerror(zip));
+    const qint64 packed = static_cast<qint64>(std::min<zip_uint64_t>(stat.comp_size, limits.unpackedBytes));
+    const qint64 bound = std::max<qint64>(0, std::min(left, packed * limits.ratio + limits.ratioAllowance));
+    const zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    if (declared > static_cast<zip_uint64_t>(bound))
+        throw FileError("refused archive entry of " + std::to_string(declared) + " bytes unpacked");
+    return {static_cast<qint64>(declared), bound};
 }
 
 } // namespace
@@ -126,9 +193,14 @@ void TMyFun::ZipToFile(const QString& zipName, const QString& path)
         throw FileError("cannot open " + zipName.toStdString() + ": " + text);
     }
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    const request_defaults::ArchiveLimits& limits = request_defaults::kCardArchive;
+    if (count > limits.entries)
+        throw FileError("refused archive of " + std::to_string(count) + " entries");
 
-    // Every name is checked before anything is written: a hostile archive is refused whole.
+    // Every name and declared size is checked before anything is written: a hostile archive is
+    // refused whole.
     QList<QString> entries;
+    qint64 declaredLeft = limits.unpackedBytes;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw)
@@ -138,12 +210,22 @@ void TMyFun::ZipToFile(const QString& zipName, const QString& path)
         if (relative.isEmpty() && !name.isEmpty())
             throw FileError("refused archive entry outside the target folder: " + name.toStdString());
         entries.append(relative);
+        // What it declares, against the bounds; what it really unpacks is counted below.
+        declaredLeft -= entrySize(zip.get(), static_cast<zip_uint64_t>(i), declaredLeft).declared;
     }
 
     const QDir root(path);
     if (!root.mkpath(QStringLiteral(".")))
         throw FileError("cannot create " + path.toStdString());
     const QString rootPath = QDir::cleanPath(root.absolutePath());
+    // The sizes declared are not trusted: each entry is counted as it is written and cut off
+    // past its bound, and a refused archive takes the files written before it away again.
+    qint64 left = limits.unpackedBytes;
+    QStringList written;
+    auto removeWritten = qScopeGuard([&written] {
+        for (const QString& file : written)
+            QFile::remove(file);
+    });
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString& relative = entries.at(i);
         if (relative.isEmpty())
@@ -160,8 +242,11 @@ void TMyFun::ZipToFile(const QString& zipName, const QString& path)
         }
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
             throw FileError("cannot create folder for " + target.toStdString());
-        extractEntry(zip.get(), static_cast<zip_uint64_t>(i), target);
+        const auto index = static_cast<zip_uint64_t>(i);
+        left -= extractEntry(zip.get(), index, target, entrySize(zip.get(), index, left).bound);
+        written << target;
     }
+    removeWritten.dismiss();
 }
 
 void TMyFun::GetPictureName(const QString& path, QStringList& imgList)

@@ -69,6 +69,7 @@ ResultRead readRecord(const QString& body, const std::function<std::any(const nl
 ResultWindow::ResultWindow(QWidget* parent, FetchMode mode) : QWidget(parent, Qt::Dialog), m_fetchMode(mode)
 {
     IdHTTP1 = std::make_unique<HttpClient>(HttpClient::Kind::Window);
+    IdHTTP1->setMaxAnswerBytes(request_defaults::kMaxResultRecordBytes);
     Timer_show = new QTimer(this);
     Timer_show->setObjectName(QStringLiteral("Timer_show"));
     Timer_show->setInterval(100);

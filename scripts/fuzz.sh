@@ -44,7 +44,7 @@ for t in "${targets[@]}"; do
     result=ok
     regressions=$root/tests/fuzz/regressions/$t
     if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
-        "$bin" -runs=0 "$regressions"/* >"$scratch/$t.replay.log" 2>&1 || {
+        "$bin" -runs=0 -timeout=10 -rss_limit_mb=2048 "$regressions"/* >"$scratch/$t.replay.log" 2>&1 || {
             result="regression input crashes again"
             cat "$scratch/$t.replay.log" >&2
         }

@@ -37,9 +37,27 @@ struct Share
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-size_t appendBody(char* data, size_t size, size_t count, void* user)
+// Where the body of one transfer goes, and how much of it may come.
+struct BodyTarget
 {
-    static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
+    const Request& request;
+    Reply& reply;
+    qint64 received = 0;
+};
+
+size_t takeBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* target = static_cast<BodyTarget*>(user);
+    const auto n = static_cast<qint64>(size * count);
+    target->received += n;
+    const qint64 bound = target->request.maxBodyBytes;
+    if (bound > 0 && target->received > bound) {
+        target->reply.tooLarge = true;
+        return 0; // libcurl ends the transfer with a write error
+    }
+    if (target->request.sink)
+        return target->request.sink(data, n) ? size * count : 0;
+    target->reply.body.append(data, static_cast<qsizetype>(n));
     return size * count;
 }
 
@@ -135,13 +153,17 @@ Reply CurlTransport::perform(const Request& request) const
     CURL* h = curl.get();
 
     Reply reply;
+    BodyTarget body{request, reply};
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // requests run on worker threads too
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &takeBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    // An announced length above the bound is refused before any of the body is read.
+    if (request.maxBodyBytes > 0)
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     if (request.connectTimeoutMs > 0)
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
     IdleWatch idle;
@@ -188,6 +210,11 @@ Reply CurlTransport::perform(const Request& request) const
     const CURLcode rc = curl_easy_perform(h);
     if (idle.expired)
         return failure("read time-out after " + std::to_string(request.readTimeoutMs) + " ms");
+    if (rc == CURLE_FILESIZE_EXCEEDED || reply.tooLarge) {
+        Reply refused = failure("answer larger than " + std::to_string(request.maxBodyBytes) + " bytes");
+        refused.tooLarge = true;
+        return refused;
+    }
     if (rc != CURLE_OK)
         return failure(errorText[0] ? errorText : curl_easy_strerror(rc));
     long status = 0;

@@ -35,7 +35,7 @@ const nlohmann::json& dataObject(const JsonEnvelope& answer)
 QList<QImage> portraitsOf(const nlohmann::json& data)
 {
     try {
-        return images_codec::decodePictures(data.at("image"), heads_codec::kPortraitCount);
+        return images_codec::decodePictures(data.at("image"), heads_codec::kPortraitCount, heads_codec::kShownSize);
     } catch (const std::runtime_error& e) {
         throw ContentError(QString::fromStdString(e.what()));
     }
@@ -52,6 +52,7 @@ ChallengeTraits TForm_CPTHeadPortrait::headTraits()
     t.layoutError = QStringLiteral("生成头像发生错误");
     t.releaseTrace = QStringLiteral("人名头像窗口释放！");
     t.matchInBackground = true;
+    t.maxAnswerBytes = request_defaults::kMaxPictureAnswerBytes;
     t.silentWhenNothingCame = true;
     t.recallErrorSuffix = QStringLiteral("开始回忆发生错误！");
     t.languageBox = true;
@@ -126,7 +127,7 @@ void TForm_CPTHeadPortrait::createImgEdt()
             image->setObjectName(QStringLiteral("image") + cell);
             image->setAccessibleName(QStringLiteral("头像 %1").arg(number));
             image->setScaledContents(true);
-            image->setGeometry(150 * j + 5, 150 * i + 5, 120, 120);
+            image->setGeometry(QRect(QPoint(150 * j + 5, 150 * i + 5), heads_codec::kShownSize));
             auto edit = [&](const QString& name, const QString& what, int left, int width, int tag) {
                 auto* e = new QLineEdit(Panel_imgEdtlist);
                 e->setObjectName(name + cell);

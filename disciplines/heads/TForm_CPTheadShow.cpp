@@ -76,7 +76,8 @@ TForm_CPTheadShow::TForm_CPTheadShow(QWidget* parent)
     accept.box->setAccessibleName(QStringLiteral("蓝方头像区"));
     // The pictures are decoded where the record is read (on the fetch's worker).
     setRecordPreparation([](const nlohmann::json& data) -> std::any {
-        return images_codec::decodePictures(data.at("data").at("image"), heads_codec::kPortraitCount);
+        return images_codec::decodePictures(data.at("data").at("image"), heads_codec::kPortraitCount,
+                                            heads_codec::kShownSize);
     });
     finishCreate();
     setScoringRule(QString::fromUtf8(scoring_rules::kHeads));
@@ -94,7 +95,8 @@ void TForm_CPTheadShow::buildSide(Side& side, const QString& name, int left)
     QPalette white = side.panel->palette();
     white.setColor(QPalette::Window, Qt::white);
     side.panel->setPalette(white);
-    side.panel->setAccessibleName(name == QLatin1String("send") ? QStringLiteral("红方答案") : QStringLiteral("蓝方答案"));
+    side.panel->setAccessibleName(name == QLatin1String("send") ? QStringLiteral("红方答案")
+                                                                : QStringLiteral("蓝方答案"));
     QFont small = side.panel->font();
     small.setPointSize(8);
     for (int i = 0; i < kRows; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,8 @@
 namespace heads_codec {
 
 constexpr int kPortraitCount = 30;
+// The largest place a portrait is shown in (the challenge window's cells).
+constexpr QSize kShownSize(120, 120);
 
 // {"firstname":[...],"lastname":[...]} on one line: every name trimmed, " " for an empty one,
 // kPortraitCount entries each.

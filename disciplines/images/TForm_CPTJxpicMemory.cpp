@@ -30,7 +30,7 @@ QList<QImage> picturesOf(const JsonEnvelope& answer)
         const nlohmann::json& data = answer.member(QStringLiteral("data"));
         if (!data.is_object() || !data.contains("image"))
             throw std::runtime_error("图片数据不完整：回复中没有图片。");
-        return images_codec::decodePictures(data.at("image"), images_codec::kPictureCount);
+        return images_codec::decodePictures(data.at("image"), images_codec::kPictureCount, images_codec::kShownSize);
     } catch (const JsonError&) {
         throw ContentError(QStringLiteral("数据提交发生错误!"));
     } catch (const std::runtime_error& e) {
@@ -52,8 +52,12 @@ ImagesSetup ImagesSetup::concrete()
 
 ImagesSetup ImagesSetup::abstract()
 {
-    return {QStringLiteral("CxpicPk"),         QStringLiteral("抽象图形记忆对战"), QStringLiteral("Form_CPTAbstractPicture"),
-            QSize(762, 636),                   QStringLiteral("语言"),             QStringLiteral("生成抽图发生错误！"),
+    return {QStringLiteral("CxpicPk"),
+            QStringLiteral("抽象图形记忆对战"),
+            QStringLiteral("Form_CPTAbstractPicture"),
+            QSize(762, 636),
+            QStringLiteral("语言"),
+            QStringLiteral("生成抽图发生错误！"),
             QStringLiteral("抽象图形")};
 }
 
@@ -68,6 +72,7 @@ ChallengeTraits imagesTraits(const ImagesSetup& setup)
     t.layoutError = setup.layoutError;
     t.releaseTrace = setup.caption + QStringLiteral("窗口释放！");
     t.matchInBackground = true;
+    t.maxAnswerBytes = request_defaults::kMaxPictureAnswerBytes;
     t.silentWhenNothingCame = true;
     t.recallErrorSuffix = QStringLiteral("--开始回忆发生错误！");
     t.tableColumns[4].title = setup.languageTitle;
@@ -129,7 +134,7 @@ void TForm_CPTJxpicMemory::createImgEdt()
             image->setObjectName(QStringLiteral("image") + cell);
             image->setAccessibleName(QStringLiteral("图片 %1").arg(i * kColumns + j + 1));
             image->setScaledContents(true);
-            image->setGeometry(120 * j + 5, 110 * i + 1, 90, 78);
+            image->setGeometry(QRect(QPoint(120 * j + 5, 110 * i + 1), images_codec::kShownSize));
             auto* edit = new QLineEdit(Panel_imgEdtlist);
             edit->setObjectName(QStringLiteral("edit") + cell);
             edit->setAccessibleName(QStringLiteral("图片 %1 的位置").arg(i * kColumns + j + 1));

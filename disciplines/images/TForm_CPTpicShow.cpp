@@ -73,7 +73,8 @@ TForm_CPTpicShow::TForm_CPTpicShow(QWidget* parent)
     ScrollBox2->setAccessibleName(QStringLiteral("蓝方图片区"));
     // The pictures are decoded where the record is read (on the fetch's worker).
     setRecordPreparation([](const nlohmann::json& data) -> std::any {
-        return images_codec::decodePictures(data.at("data").at("image"), images_codec::kPictureCount);
+        return images_codec::decodePictures(data.at("data").at("image"), images_codec::kPictureCount,
+                                            images_codec::kShownSize);
     });
     finishCreate();
     showScoringRule();

@@ -53,7 +53,7 @@ QStringList answerFields(const QString& answer)
     return fields;
 }
 
-QList<QImage> decodePictures(const nlohmann::json& images, int count)
+QList<QImage> decodePictures(const nlohmann::json& images, int count, QSize shownSize)
 {
     if (!images.is_array() || int(images.size()) < count)
         throw std::runtime_error(QStringLiteral("图片数据不完整：应有%1张图片，收到%2张。")
@@ -68,30 +68,34 @@ QList<QImage> decodePictures(const nlohmann::json& images, int count)
     }
     // A few workers, each a contiguous share of the pictures.
     const int workers = std::max(1, std::min(4, int(std::thread::hardware_concurrency())));
+    const QSize fitInto = shownSize * 2;
     std::vector<QImage> pictures(count);
-    std::vector<std::future<int>> parts; // the first bad picture's number, or 0
+    std::vector<QString> failures(count); // the player's message for each picture refused
+    std::vector<std::future<void>> parts;
     for (int w = 0; w < workers; ++w) {
-        parts.push_back(std::async(std::launch::async, [&texts, &pictures, w, workers, count] {
+        parts.push_back(std::async(std::launch::async, [&texts, &pictures, &failures, fitInto, w, workers, count] {
             for (int k = w; k < count; k += workers) {
                 try {
                     // In the screen's own format, so that making a pixmap of it is a copy.
-                    pictures[k] = TMyFun::base64Tojpg(QString::fromStdString(texts[k]))
+                    pictures[k] = TMyFun::base64Tojpg(QString::fromStdString(texts[k]), fitInto)
                                       .convertToFormat(QImage::Format_RGB32);
+                } catch (const PictureRefused& e) {
+                    failures[k] = e.reason() == PictureRefused::Reason::Incomplete
+                                      ? QStringLiteral("图片数据不完整：第%1张图片的数据提前结束。").arg(k + 1)
+                                      : QStringLiteral("图片数据不完整：第%1张图片的尺寸超出显示范围。").arg(k + 1);
+                    return;
                 } catch (const std::exception&) {
-                    return k + 1;
+                    failures[k] = QStringLiteral("第%1张图片无法解码。").arg(k + 1);
+                    return;
                 }
             }
-            return 0;
         }));
     }
-    int bad = 0;
-    for (auto& p : parts) {
-        const int b = p.get();
-        if (b && (!bad || b < bad))
-            bad = b;
-    }
-    if (bad)
-        throw std::runtime_error(QStringLiteral("第%1张图片无法解码。").arg(bad).toStdString());
+    for (auto& p : parts)
+        p.get();
+    for (const QString& failure : failures)
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
     return QList<QImage>(pictures.begin(), pictures.end());
 }
 

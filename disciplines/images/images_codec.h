@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,8 @@ namespace images_codec {
 
 constexpr int kPictureCount = 100;
 constexpr int kRowLength = 5;
+// The largest place a picture is shown in (the challenge window's cells).
+constexpr QSize kShownSize(90, 78);
 
 // The answer text: every edit trimmed, "0" for an empty one, joined with "|".
 QString answerText(const QStringList& edits);
@@ -36,8 +39,10 @@ QString resultText(const QString& given, const QString& correct);
 QStringList answerFields(const QString& answer);
 
 // Decodes the Base64 JPEGs of a JSON array, the first `count` of them, in parallel off the
-// calling thread, into QImage::Format_RGB32 pictures. Raises std::runtime_error with a player's message when fewer came or one
-// does not decode.
-QList<QImage> decodePictures(const nlohmann::json& images, int count);
+// calling thread, into QImage::Format_RGB32 pictures no larger than twice `shownSize` on a
+// side (sharp on a screen scaled to 200%), so a whole answer never holds more pixels than
+// that. Raises std::runtime_error with a player's message when fewer came, or one does not
+// decode, ends early or is far too large to be shown there.
+QList<QImage> decodePictures(const nlohmann::json& images, int count, QSize shownSize);
 
 } // namespace images_codec

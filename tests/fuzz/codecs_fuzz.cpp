@@ -131,7 +131,7 @@ void images(const std::string& pictures, const QString& okanswer, const QString&
     if (parsed.is_discarded())
         return;
     try {
-        (void)images_codec::decodePictures(parsed, 4);
+        (void)images_codec::decodePictures(parsed, 4, images_codec::kShownSize);
     } catch (const std::exception&) {
     }
 }
@@ -147,14 +147,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The readers raise on unreadable input, as documented; the callers catch that.
     try {
         switch (data[0] % 8) {
-        case 0: numbers(a, b, 40); break;
-        case 1: numbers(a, b, binary_codec::kColumns); break;
-        case 2: spoken(a); break;
-        case 3: cards(a, b); break;
-        case 4: words(a, b); break;
-        case 5: history(a, b, c); break;
-        case 6: heads(p[0], b); break;
-        case 7: images(p[0], b, c); break;
+        case 0:
+            numbers(a, b, 40);
+            break;
+        case 1:
+            numbers(a, b, binary_codec::kColumns);
+            break;
+        case 2:
+            spoken(a);
+            break;
+        case 3:
+            cards(a, b);
+            break;
+        case 4:
+            words(a, b);
+            break;
+        case 5:
+            history(a, b, c);
+            break;
+        case 6:
+            heads(p[0], b);
+            break;
+        case 7:
+            images(p[0], b, c);
+            break;
         }
     } catch (const std::exception&) {
     }

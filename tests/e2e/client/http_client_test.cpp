@@ -1,10 +1,16 @@
 // The three HTTP client kinds against a loopback listener that records the raw requests.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <set>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,9 +21,77 @@
 #include <QTemporaryDir>
 
 #include "raw_http_listener.h"
+#include "request_defaults.h"
 #include "server_access.h"
 
 namespace {
+
+// Answers one request on 127.0.0.1 with a body of `total` bytes made as it is sent (never
+// held), its length announced or not, and counts the bytes the client let it send before it
+// hung up.
+class StreamingSender
+{
+public:
+    StreamingSender(qint64 total, bool announceLength)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_fd, 1);
+        socklen_t length = sizeof address;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, total, announceLength] { serve(total, announceLength); });
+    }
+    ~StreamingSender()
+    {
+        shutdown(m_fd, SHUT_RDWR); // ends a wait for a request that never came
+        if (m_thread.joinable())
+            m_thread.join();
+        close(m_fd);
+    }
+    QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+    // The body bytes sent, once the client has hung up.
+    qint64 sent()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_sent;
+    }
+
+private:
+    void serve(qint64 total, bool announceLength)
+    {
+        const int client = accept(m_fd, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::string head;
+        char c = 0;
+        while (head.find("\r\n\r\n") == std::string::npos && recv(client, &c, 1, 0) == 1)
+            head.push_back(c);
+        std::string reply = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+        if (announceLength)
+            reply += "Content-Length: " + std::to_string(total) + "\r\n";
+        reply += "\r\n";
+        send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        const std::string chunk(64 * 1024, '7');
+        while (m_sent < total) {
+            const ssize_t n = send(client, chunk.data(), size_t(std::min<qint64>(qint64(chunk.size()), total - m_sent)),
+                                   MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            m_sent += n;
+        }
+        close(client);
+    }
+
+    int m_fd = -1;
+    int m_port = 0;
+    qint64 m_sent = 0;
+    std::thread m_thread;
+};
 
 QString qurl(const RawHttpListener& l, const std::string& path)
 {
@@ -210,6 +284,36 @@ TEST(HttpClient, HttpsCertificateIsVerified)
     tls.waitForFinished();
 }
 
+// An answer longer than its request can return is cut off once it passes the bound (at once
+// when its length is announced), never read whole.
+TEST(HttpClient, AnswerPastItsBoundIsCutOff)
+{
+    constexpr qint64 kHundredMB = 100 * 1000 * 1000;
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "length announced" : "length not announced");
+        StreamingSender sender(kHundredMB, announced);
+        HttpClient client(HttpClient::Kind::Window); // the default bound: a text answer's
+        EXPECT_THROW(client.get(sender.url("/")), HttpError);
+        // What the client took, plus what the sockets' buffers hold.
+        EXPECT_LT(sender.sent(), request_defaults::kMaxTextAnswerBytes + 16 * request_defaults::kMiB);
+    }
+    StreamingSender fits(1000, false);
+    HttpClient client(HttpClient::Kind::Fetch);
+    client.setMaxAnswerBytes(1000);
+    EXPECT_EQ(client.get(fits.url("/")).size(), 1000);
+}
+
+// The card archive goes to disk as it arrives; past its bound nothing is left.
+TEST(DownLoadFile, ArchivePastItsBoundLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("52PokerCPT.zip"));
+    StreamingSender sender(300 * 1000 * 1000, false);
+    EXPECT_FALSE(TMyFun::DownLoadFile(sender.url("/static/pk/card/52PokerCPT.zip"), target));
+    EXPECT_LT(sender.sent(), request_defaults::kCardArchive.downloadBytes + 16 * request_defaults::kMiB);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST(DownLoadFile, SavesWholeBodyOrNothing)
 {
     std::string archive;
@@ -243,12 +347,13 @@ TEST(DownLoadFile, SavesWholeBodyOrNothing)
     const QString fresh = dir.filePath(QStringLiteral("other.zip"));
     EXPECT_FALSE(TMyFun::DownLoadFile(qurl(listener, "/nothing-here"), fresh));
     EXPECT_FALSE(QFile::exists(fresh));
+    // A target that cannot be written is not even asked for.
     EXPECT_FALSE(TMyFun::DownLoadFile(qurl(listener, "/static/pk/card/52PokerCPT.zip"),
                                       dir.filePath(QStringLiteral("no/such/folder/x.zip"))));
 
     HttpClient(HttpClient::Kind::Fetch).get(qurl(listener, "/with-cookie"));
     const auto requests = listener.requests();
-    ASSERT_EQ(requests.size(), 6u);
+    ASSERT_EQ(requests.size(), 5u);
     for (size_t i = 1; i + 1 < requests.size(); ++i)
         EXPECT_EQ(requests[i].header("Cookie"), "") << requests[i].head;
     EXPECT_EQ(requests.back().header("Cookie"), "tracker=1");

@@ -78,8 +78,9 @@ bool hasCross(const QImage& image)
     return red >= 4;
 }
 
-// A zip with the given entries, each holding a few bytes.
-QByteArray zipOf(const QStringList& names)
+// A zip with the given entries, each holding a few bytes, and with `bombZeros` > 0 an entry
+// "bomb.jpg" of that many zero bytes (packed to a thousandth of it).
+QByteArray zipOf(const QStringList& names, qint64 bombZeros = 0)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -89,6 +90,9 @@ QByteArray zipOf(const QStringList& names)
     static const char bytes[] = "not really a picture";
     for (const QString& name : names)
         zip_file_add(archive, name.toUtf8().constData(), zip_source_buffer(archive, bytes, sizeof bytes, 0), 0);
+    const QByteArray zeros(bombZeros, '\0');
+    if (bombZeros > 0)
+        zip_file_add(archive, "bomb.jpg", zip_source_buffer(archive, zeros.constData(), zeros.size(), 0), 0);
     zip_close(archive);
     QByteArray out;
     zip_source_open(buffer);
@@ -194,36 +198,42 @@ void CardsMatchTest::folderIsFilledOnceAndAgainWhenIncomplete()
 
 void CardsMatchTest::unsafeArchiveIsRefusedAndNothingWritten()
 {
-    QTemporaryDir root;
-    const QString folder = root.filePath(QStringLiteral("52PokerCPT"));
-    CardFolder::useFolder(folder);
-    ScriptedServer scripted;
-    const QString previousBase = ClientSettings::current().serverBase;
-    const auto restore = qScopeGuard([&] {
-        ClientSettings::current().serverBase = previousBase;
-        CardFolder::useFolder(m_cards.path());
-    });
-    ClientSettings::current().serverBase = scripted.base();
-    QStringList names{QStringLiteral("../evil.jpg")};
+    QStringList cards;
     for (int i = 0; i < 53; ++i)
-        names << QStringLiteral("%1.jpg").arg(100 + i);
-    scripted.answer(QStringLiteral("/static/pk/card/52PokerCPT.zip"), zipOf(names));
+        cards << QStringLiteral("%1.jpg").arg(100 + i);
+    // One entry writing outside the folder; one unpacking to 40 MiB from about 40 kB.
+    const QByteArray archives[] = {zipOf(QStringList{QStringLiteral("../evil.jpg")} + cards),
+                                   zipOf(cards, 40 * 1024 * 1024)};
+    for (const QByteArray& archive : archives) {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("52PokerCPT"));
+        CardFolder::useFolder(folder);
+        ScriptedServer scripted;
+        const QString previousBase = ClientSettings::current().serverBase;
+        const auto restore = qScopeGuard([&] {
+            ClientSettings::current().serverBase = previousBase;
+            CardFolder::useFolder(m_cards.path());
+        });
+        ClientSettings::current().serverBase = scripted.base();
+        scripted.answer(QStringLiteral("/static/pk/card/52PokerCPT.zip"), archive);
 
-    DialogRecorder dialogs;
-    TForm_CPTpokerMemory w;
-    w.Timer_show->stop();
-    QTRY_COMPARE_WITH_TIMEOUT(CardFolder::shared().state(), CardFolder::State::Missing, 20000);
-    QCOMPARE(dialogs.texts(), QStringList{kPictureFailed});
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("evil.jpg"))));
-    QVERIFY(w.Panel_download->isHidden());
+        DialogRecorder dialogs;
+        TForm_CPTpokerMemory w;
+        w.Timer_show->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(CardFolder::shared().state(), CardFolder::State::Missing, 20000);
+        QCOMPARE(dialogs.texts(), QStringList{kPictureFailed});
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("52PokerCPT")});
+        QVERIFY(w.Panel_download->isHidden());
 
-    // The window stays usable; a start asks for the pictures again.
-    dialogs.clear();
-    w.ButtonStart->click();
-    QCOMPARE(CardFolder::shared().downloadsStarted(), 2);
-    QCOMPARE(w.phase(), Phase::Idle);
-    QTRY_COMPARE_WITH_TIMEOUT(CardFolder::shared().state(), CardFolder::State::Missing, 20000);
+        // The window stays usable; a start asks for the pictures again.
+        dialogs.clear();
+        w.ButtonStart->click();
+        QCOMPARE(CardFolder::shared().downloadsStarted(), 2);
+        QCOMPARE(w.phase(), Phase::Idle);
+        QTRY_COMPARE_WITH_TIMEOUT(CardFolder::shared().state(), CardFolder::State::Missing, 20000);
+    }
 }
 
 int CardsMatchTest::paletteIndex(TForm_CPTpokerMemory& w, const QString& code) const

@@ -24,10 +24,12 @@
 #include "client_login.h"
 #include "dialog_recorder.h"
 #include "grid_probe.h"
+#include "request_defaults.h"
 #include "scripted_server.h"
 #include "server_access.h"
 #include "server_process.h"
 #include "skins.h"
+#include "test_jpeg.h"
 
 namespace {
 
@@ -125,8 +127,8 @@ private:
 void ImagesMatchTest::initTestCase()
 {
     QVERIFY(startDuelServer(m_server, m_bobStore,
-                            {QStringLiteral("--memorise-ms"), QStringLiteral("2000"),
-                             QStringLiteral("--recall-ms"), QStringLiteral("5000")}));
+                            {QStringLiteral("--memorise-ms"), QStringLiteral("2000"), QStringLiteral("--recall-ms"),
+                             QStringLiteral("5000")}));
 }
 
 void ImagesMatchTest::init()
@@ -141,8 +143,9 @@ QString ImagesMatchTest::bobSends(const QString& path, const QString& answer)
     if (start.text(QStringLiteral("status")) != QLatin1String("ok"))
         return {};
     http.getText(TMyFun::serverUrl(QStringLiteral("/%1/pk/op/2").arg(path)));
-    const JsonEnvelope sent(http.postText(TMyFun::serverUrl(QStringLiteral("/%1/pk/").arg(path)),
-                                          {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), answer}}));
+    const JsonEnvelope sent(
+        http.postText(TMyFun::serverUrl(QStringLiteral("/%1/pk/").arg(path)),
+                      {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), answer}}));
     return sent.text(QStringLiteral("dzid"));
 }
 
@@ -153,8 +156,9 @@ QByteArray ImagesMatchTest::completedRecord(const QString& path)
     HttpClient alice(HttpClient::Kind::Window);
     alice.getText(TMyFun::serverUrl(QStringLiteral("/%1/pk/op/11/id/%2").arg(path, dzid)));
     alice.getText(TMyFun::serverUrl(QStringLiteral("/%1/pk/op/2").arg(path)));
-    alice.postText(TMyFun::serverUrl(QStringLiteral("/%1/pk/").arg(path)),
-                   {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), QStringList(100, "2").join('|')}});
+    alice.postText(
+        TMyFun::serverUrl(QStringLiteral("/%1/pk/").arg(path)),
+        {{QStringLiteral("op"), QStringLiteral("3")}, {QStringLiteral("data"), QStringList(100, "2").join('|')}});
     return alice.get(TMyFun::serverUrl(QStringLiteral("/All/pk/op/91/id/") + dzid));
 }
 
@@ -340,20 +344,40 @@ void ImagesMatchTest::shortContentIsRefused()
     short99.erase(short99.end() - 1);
     nlohmann::json broken = images;
     broken[4] = "bm90IGEganBlZw=="; // "not a jpeg"
+    // Headers claiming far more pixels than their data holds: one too large for any place, one
+    // whose data ends early.
+    const std::string small = test_jpeg::make(16, 16, 10, 20, 30);
+    const auto base64 = [](const std::string& jpeg) {
+        return QByteArray::fromStdString(jpeg).toBase64().toStdString();
+    };
+    nlohmann::json oversized = images;
+    oversized[7] = base64(test_jpeg::claimingSize(small, 8192, 8192));
+    nlohmann::json endsEarly = images;
+    endsEarly[9] = base64(test_jpeg::claimingSize(small, 400, 300));
+    // An answer longer than a content answer can be fails as one that never came: quietly.
+    const std::string padding(request_defaults::kMaxPictureAnswerBytes, ' ');
     const struct
     {
         nlohmann::json images;
-        QString message;
+        QString message; // empty: none
+        std::string padding = {};
     } cases[] = {{short99, QStringLiteral("图片数据不完整：应有100张图片，收到99张。")},
-                 {broken, QStringLiteral("第5张图片无法解码。")}};
+                 {broken, QStringLiteral("第5张图片无法解码。")},
+                 {oversized, QStringLiteral("图片数据不完整：第8张图片的尺寸超出显示范围。")},
+                 {endsEarly, QStringLiteral("图片数据不完整：第10张图片的数据提前结束。")},
+                 {images, QString(), padding}};
     for (const auto& c : cases) {
-        const nlohmann::json reply = {{"status", "ok"}, {"message", ""}, {"pktime", "60000"}, {"data", {{"image", c.images}}}};
+        const nlohmann::json reply = {{"status", "ok"},
+                                      {"message", ""},
+                                      {"pktime", "60000"},
+                                      {"data", {{"image", c.images}}},
+                                      {"pad", c.padding}};
         scripted.answer(QStringLiteral("/JxpicPk/pk/op/1/"), QByteArray::fromStdString(reply.dump()));
         DialogRecorder dialogs;
         TForm_CPTJxpicMemory w(ImagesSetup::concrete());
         w.Timer_show->stop();
         w.ButtonStartClick();
-        QCOMPARE(dialogs.texts(), QStringList{c.message});
+        QCOMPARE(dialogs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         QCOMPARE(w.phase(), Phase::Idle);
         QVERIFY(w.ButtonStart->isEnabled());
     }
@@ -365,7 +389,8 @@ void ImagesMatchTest::windowClosedWhileContentArrives()
     // once the window is gone.
     const QByteArray record = completedRecord(QStringLiteral("JxpicPk"));
     const auto images = nlohmann::json::parse(record.toStdString())["data"]["data"]["image"];
-    const nlohmann::json reply = {{"status", "ok"}, {"message", ""}, {"pktime", "60000"}, {"data", {{"image", images}}}};
+    const nlohmann::json reply = {
+        {"status", "ok"}, {"message", ""}, {"pktime", "60000"}, {"data", {{"image", images}}}};
     ScriptedServer scripted;
     ClientSettings::current().serverBase = scripted.base();
     scripted.answerAfter(QStringLiteral("/JxpicPk/pk/op/1/"), QByteArray::fromStdString(reply.dump()), 300);

@@ -10,11 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <turbojpeg.h>
 #include <zip.h>
 
 #include "data_cipher.h"
 #include "server_access.h"
+#include "test_jpeg.h"
 
 namespace {
 
@@ -136,6 +136,64 @@ TEST(ZipToFile, RefusesWholeArchiveThatWouldEscape)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/kelvra-evil-absolute.txt")));
 }
 
+// `zip` (bytes of a file libzip wrote) with the unpacked size of entry `name`, in its local and
+// its central header, replaced by `size`: an archive that lies about what it unpacks to.
+QByteArray declaringSize(QByteArray zip, const QByteArray& name, quint32 size)
+{
+    const auto patch = [&](const QByteArray& signature, int sizeAt, int nameAt) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+            if (zip.mid(at + nameAt, name.size()) == name)
+                for (int b = 0; b < 4; ++b)
+                    zip[at + sizeAt + b] = char((size >> (8 * b)) & 0xff);
+    };
+    patch(QByteArray("PK\x03\x04", 4), 22, 30);
+    patch(QByteArray("PK\x01\x02", 4), 24, 46);
+    return zip;
+}
+
+// Zip bombs: an archive of a kilobyte or so must not unpack to megabytes, whatever it declares.
+TEST(ZipToFile, RefusesArchivesUnpackingBeyondTheirBounds)
+{
+    std::vector<std::pair<std::string, std::string>> manyEntries;
+    for (int i = 0; i < 300; ++i)
+        manyEntries.push_back({std::to_string(i) + ".jpg", "x"});
+    std::string noise(3 << 20, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    std::vector<std::pair<std::string, std::string>> tooMuchTogether; // ~36 MiB that barely packs
+    for (int i = 0; i < 12; ++i)
+        tooMuchTogether.push_back({std::to_string(i) + ".jpg", noise + char(i)});
+    const std::vector<std::pair<std::string, std::string>> bomb = {{"good.jpg", "ok"},
+                                                                   {"bomb.jpg", std::string(48 << 20, '\0')}};
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool lying; // "bomb.jpg" declares 1000 bytes unpacked
+    } cases[] = {
+        {"300 entries", manyEntries, false},
+        {"entries together beyond the whole bound", tooMuchTogether, false},
+        {"48 MiB of zeros declared", bomb, false},
+        {"48 MiB of zeros declared as 1000 bytes", bomb, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString zipPath = dir.filePath(QStringLiteral("bomb.zip"));
+        makeZip(zipPath, c.entries);
+        if (c.lying) {
+            QFile zip(zipPath);
+            ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+            const QByteArray lie = declaringSize(zip.readAll(), "bomb.jpg", 1000);
+            zip.seek(0);
+            zip.write(lie);
+        }
+        const QString target = dir.filePath(QStringLiteral("out"));
+        EXPECT_THROW(TMyFun::ZipToFile(zipPath, target), FileError);
+        EXPECT_EQ(filesBelow(dir.path()), QStringList{"bomb.zip"}); // not even the harmless entry
+    }
+}
+
 TEST(ZipToFile, UnreadableArchiveRaises)
 {
     QTemporaryDir dir;
@@ -146,24 +204,9 @@ TEST(ZipToFile, UnreadableArchiveRaises)
 }
 
 // A w x h JPEG of one colour, made with turbojpeg.
-std::string tinyJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b)
-{
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < w * h; ++i)
-        pixels.insert(pixels.end(), {r, g, b});
-    tjhandle tj = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    const int rc = tjCompress2(tj, pixels.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_444, 95, 0);
-    std::string jpeg = rc == 0 ? std::string(reinterpret_cast<char*>(out), size) : std::string();
-    tjFree(out);
-    tjDestroy(tj);
-    return jpeg;
-}
-
 TEST(Base64Tojpg, DecodesPictureAndRejectsOtherBytes)
 {
-    const std::string jpeg = tinyJpeg(5, 3, 250, 128, 114);
+    const std::string jpeg = test_jpeg::make(5, 3, 250, 128, 114);
     ASSERT_FALSE(jpeg.empty());
     QString text = QString::fromStdString(kelvra::cipher::base64Encode(jpeg));
     text.insert(10, QStringLiteral("\r\n")); // line breaks from the wire are skipped
@@ -178,6 +221,19 @@ TEST(Base64Tojpg, DecodesPictureAndRejectsOtherBytes)
                                QString::fromStdString(kelvra::cipher::base64Encode("\x89PNG\r\n\x1a\n0000"))};
     for (const QString& bad : notJpeg)
         EXPECT_THROW(TMyFun::base64Tojpg(bad), FileError) << bad.toStdString();
+}
+
+// libjpeg only warns when the data ends before the picture its header claims is filled, and
+// would pad it out pixel by pixel: such a picture is refused as incomplete.
+TEST(Base64Tojpg, RefusesPictureWhoseDataEndsEarly)
+{
+    const std::string forged = test_jpeg::claimingSize(test_jpeg::make(16, 16, 9, 9, 9), 640, 480);
+    try {
+        (void)TMyFun::base64Tojpg(QString::fromStdString(kelvra::cipher::base64Encode(forged)));
+        FAIL() << "accepted";
+    } catch (const PictureRefused& e) {
+        EXPECT_EQ(e.reason(), PictureRefused::Reason::Incomplete) << e.what();
+    }
 }
 
 } // namespace
