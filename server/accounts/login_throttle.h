@@ -59,7 +59,7 @@ private:
     // grow the tables without bound.
     void prune(Clock::time_point now);
 
-    const Policies m_policies;
+    const Policies m_policies{};
     std::mutex m_mutex;
     Table m_pairs;
     Table m_names;
